@@ -1,0 +1,169 @@
+// The user's settings: one TOML file read into AppConfig. Nothing is cached; every
+// load_config() reads the file again, and a save writes the whole record.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace kestrova {
+
+struct GeneralConfig {
+    std::string data_dir = "~/.kestrova";
+    std::string timezone = "UTC";
+    std::string peek_keybind = "alt";
+    bool maximize_on_startup = false;
+    std::string design = "Obsidian";
+    std::string language = "en";
+};
+
+struct SmtpConfig {
+    std::string host = "smtp.gmail.com";
+    long long port = 587;
+    std::string username;
+    std::string password;  // secret
+};
+
+struct SendgridConfig {
+    std::string api_key;  // secret
+};
+
+struct MailgunConfig {
+    std::string api_key;  // secret
+    std::string domain;
+};
+
+struct EmailConfig {
+    std::string provider = "smtp";
+    std::string address;
+    SmtpConfig smtp;
+    SendgridConfig sendgrid;
+    MailgunConfig mailgun;
+};
+
+struct OpenAIConfig {
+    std::string api_key;  // secret
+    std::string model = "gpt-4";
+};
+
+struct TimerConfig {
+    long long default_duration_minutes = 30;
+    long long idle_threshold_seconds = 120;
+    std::vector<long long> warning_minutes{5, 1};
+    long long grace_period_seconds = 30;
+};
+
+struct BlockingConfig {
+    bool enable_hosts_blocking = true;
+    bool enable_firewall_blocking = true;
+    bool enable_process_killing = true;
+    std::string admin_password_hash;
+};
+
+struct EyeTrackConfig {
+    bool enabled = true;
+    bool camera_enabled = true;
+    long long camera_index = 0;
+    double distraction_threshold_seconds = 2.0;
+    double grace_period_seconds = 0.5;
+    bool enable_flashing = true;
+    bool show_overlay = true;
+    std::string penalty_mode = "both";
+    long long penalty_seconds = 5;
+    double penalty_percent = 2.0;
+    double overlay_opacity = 0.7;
+    std::string overlay_color = "red";
+    std::string overlay_message = "LOOK AT THE SCREEN!";
+};
+
+struct GamificationConfig {
+    long long points_per_session = 10;
+    long long points_per_perfect_recall = 5;
+    double streak_multiplier = 1.5;
+    long long daily_xp_goal = 100;
+};
+
+struct NotificationsConfig {
+    std::vector<long long> reminder_minutes_before{30, 15, 5};
+    bool enable_escalation = true;
+    std::string accountability_email;
+};
+
+struct DaemonConfig {
+    long long check_interval_seconds = 60;
+    std::string log_level = "INFO";
+};
+
+struct HardcoreModeConfig {
+    bool enabled = false;
+    bool block_alt_tab = true;
+    bool always_on_top = true;
+    bool fullscreen = false;
+    bool hide_taskbar = false;
+};
+
+struct SupabaseConfig {
+    std::string url;
+    std::string anon_key;
+};
+
+// The sign-in page's host is a setting; this is its default.
+inline constexpr const char* DEFAULT_LOGIN_URL = "https://app.kestrova.io/signin?next=/callback";
+
+struct AuthConfig {
+    std::string login_url = DEFAULT_LOGIN_URL;
+    std::string access_token;   // secret
+    std::string refresh_token;  // secret
+    std::string user_id;
+    std::string email;
+    std::string full_name;
+};
+
+struct AppConfig {
+    GeneralConfig general;
+    EmailConfig email;
+    OpenAIConfig openai;
+    TimerConfig timer;
+    BlockingConfig blocking;
+    EyeTrackConfig eyetrack;
+    GamificationConfig gamification;
+    NotificationsConfig notifications;
+    DaemonConfig daemon;
+    HardcoreModeConfig hardcore;
+    SupabaseConfig supabase;
+    AuthConfig auth;
+};
+
+// Reads the configuration file afresh; defaults (and a printed warning) when the
+// file is broken. Never throws.
+AppConfig load_config();
+
+// Writes the whole record over the file found by get_config_path(), creating its
+// folder. Write failures are thrown as kestrova::Error.
+void save_config(const AppConfig& config);
+
+// The value (or whole section, as an object) named by a dotted key, in the types
+// of the file: text, boolean, integer, real, list. Throws
+// kestrova::Error("Config key not found: {key}") for a key that names nothing.
+nlohmann::ordered_json get_config_value(const std::string& key);
+
+// Converts `value` by the type of the field it replaces, stores it and saves.
+// Text values are converted as a user would type them ("Yes" -> true, "10, 2" ->
+// a list). Throws for an unknown key or a number that does not parse (nothing saved).
+void set_config_value(const std::string& key, const nlohmann::ordered_json& value);
+
+// The configuration file: config/config.toml under the working folder, else
+// ~/.kestrova/config.toml, else config/config.toml among the resources; when
+// none exists, the home location.
+std::filesystem::path get_config_path();
+
+// The data folder (created with its parents when asked for): APPDATA/Kestrova
+// for an installed program, general.data_dir (~ expanded) for a development run.
+std::filesystem::path get_data_dir();
+
+// kestrova.db in the data folder.
+std::filesystem::path get_db_path();
+
+}  // namespace kestrova

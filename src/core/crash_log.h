@@ -1,0 +1,22 @@
+// The crash log: crash_log.txt, only ever appended to.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kestrova {
+
+// Beside the executable for an installed program, the working folder in a
+// development run.
+std::filesystem::path crash_log_path();
+
+// Appends "[YYYY-MM-DD HH:MM:SS.ffffff] {message}\n". A failure to write is
+// ignored so that whatever follows still happens.
+void log_error(const std::string& message);
+void log_error(const std::string& message, const std::filesystem::path& log_file);
+
+// The call stack at the point of the call, one frame a line (where the platform
+// offers it), introduced by "Traceback:".
+std::string diagnostic_trace(const char* error_type = nullptr);
+
+}  // namespace kestrova
