@@ -57,7 +57,7 @@ std::string local_timestamp(TimePoint tp, char separator) {
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(tp - secs).count();
     const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(secs));
-    char buf[48];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%c%02d:%02d:%02d.%06lld", tm.tm_year + 1900,
                   tm.tm_mon + 1, tm.tm_mday, separator, tm.tm_hour, tm.tm_min, tm.tm_sec,
                   static_cast<long long>(micros));
@@ -68,7 +68,7 @@ std::string local_timestamp() { return local_timestamp(now()); }
 
 std::string local_date(TimePoint tp) {
     const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(tp));
-    char buf[48];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday);
     return buf;

@@ -1,0 +1,23 @@
+#include "gui/kestrova_application.h"
+
+#include <typeinfo>
+
+#include "core/crash_log.h"
+#include "gui/startup.h"
+
+namespace kestrova {
+
+KestrovaApplication::KestrovaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool KestrovaApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        exit(report_runtime_error(error.what(), diagnostic_trace(typeid(error).name())));
+    } catch (...) {
+        exit(report_runtime_error("unknown error", diagnostic_trace()));
+    }
+    return false;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,400 @@
+#include "gui/main_window.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/i18n.h"
+#include "gui/kit/icons.h"
+#include "gui/kit/styles.h"
+#include "gui/message_box.h"
+#include "gui/navigation_route.h"
+#include "gui/placeholder_view.h"
+#include "gui/sheared_sidebar.h"
+
+namespace kestrova {
+namespace {
+
+struct ScreenEntry {
+    const char* class_name;
+    const char* caption_key;
+    const char* icon;
+};
+
+// Stack order is the navigation index.
+constexpr ScreenEntry SCREENS[MainWindow::SCREEN_COUNT] = {
+    {"DashboardView", "nav.dashboard", "dashboard"},
+    {"LibraryView", "nav.library", "library"},
+    {"StudyModeView", "nav.study_mode", "school"},
+    {"MCQPracticeView", "nav.mcq_intel", "quiz"},
+    {"RecallView", "nav.recall", "psychology"},
+    {"AnalyticsView", "nav.analytics", "analytics"},
+    {"SettingsView", "nav.settings", "settings"},
+};
+
+QString tr_key(const I18N& i18n, const char* key) {
+    return QString::fromStdString(i18n.t(key));
+}
+
+// Calls a no-argument slot or invokable by name when the object offers it.
+bool invoke_if_offered(QObject* object, const char* signature, const char* name) {
+    if (!object || object->metaObject()->indexOfMethod(signature) < 0) return false;
+    return QMetaObject::invokeMethod(object, name, Qt::DirectConnection);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget* parent)
+    : QMainWindow(parent),
+      db_(db),
+      config_(config ? std::move(*config) : load_config()),
+      i18n_(I18N::get_instance(config_.general.language)) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    load_icon_font();
+    load_extra_fonts();
+
+    setWindowTitle(QStringLiteral("kestrova v") + VERSION);
+    setMinimumSize(1400, 900);
+    build_ui();
+    connect_screens();
+    apply_theme(QString::fromStdString(config_.general.design));
+
+    last_cpu_ = platform::read_cpu_times();
+    status_timer_.setInterval(2000);
+    connect(&status_timer_, &QTimer::timeout, this, &MainWindow::_update_status_line);
+    status_timer_.start();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::build_ui() {
+    auto* central = new QWidget(this);
+    central->setObjectName("centralWidget");
+    auto* central_layout = new QVBoxLayout(central);
+    central_layout->setContentsMargins(0, 0, 0, 0);
+    central_layout->setSpacing(0);
+
+    title_row_ = new QWidget(central);
+    title_row_->setObjectName("titleRow");
+    auto* title_layout = new QHBoxLayout(title_row_);
+    title_layout->setContentsMargins(24, 8, 24, 8);
+    title_label_ = new QLabel(title_row_);
+    title_label_->setObjectName("titleLabel");
+    title_layout->addWidget(title_label_);
+    title_layout->addStretch();
+    central_layout->addWidget(title_row_);
+
+    main_frame_ = new QFrame(central);
+    main_frame_->setObjectName("mainFrame");
+    auto* frame_layout = new QHBoxLayout(main_frame_);
+    frame_layout->setContentsMargins(0, 0, 0, 0);
+    frame_layout->setSpacing(0);
+    frame_layout->addWidget(build_sidebar());
+
+    auto* content_pane = new QWidget(main_frame_);
+    auto* pane_layout = new QVBoxLayout(content_pane);
+    pane_layout->setContentsMargins(0, 0, 0, 0);
+    pane_layout->setSpacing(0);
+
+    splitter_ = new QSplitter(Qt::Horizontal, content_pane);
+    splitter_->setObjectName("mainSplitter");
+    content_ = new QFrame(splitter_);
+    content_->setObjectName("content");
+    auto* content_layout = new QVBoxLayout(content_);
+    content_layout->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(content_);
+    content_layout->addWidget(stack_);
+    splitter_->addWidget(content_);
+    session_panel_ = new QWidget(splitter_);
+    session_panel_->setObjectName("sessionPanel");
+    session_panel_->hide();
+    splitter_->addWidget(session_panel_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    pane_layout->addWidget(splitter_, 1);
+    pane_layout->addWidget(build_footer());
+
+    frame_layout->addWidget(content_pane, 1);
+    central_layout->addWidget(main_frame_, 1);
+    setCentralWidget(central);
+
+    build_screens();
+    _navigate(0);
+}
+
+QWidget* MainWindow::build_sidebar() {
+    auto* sidebar = new ShearedSidebar(main_frame_);
+    sidebar_ = sidebar;
+    sidebar->setObjectName("sidebar");
+    sidebar->setFixedWidth(280);
+    auto* layout = new QVBoxLayout(sidebar);
+    layout->setContentsMargins(24, 32, 24, 32);
+
+    sidebar_logo_ = new QLabel(QStringLiteral("kestrova"), sidebar);
+    sidebar_logo_->setObjectName("sidebarLogo");
+    layout->addWidget(sidebar_logo_);
+
+    auto* group = new QButtonGroup(sidebar);
+    group->setExclusive(true);
+    for (int index = 0; index < SCREEN_COUNT; ++index) {
+        auto* row = new QWidget(sidebar);
+        row->setObjectName("navRow");
+        auto* row_layout = new QHBoxLayout(row);
+        row_layout->setContentsMargins(0, 0, 0, 0);
+        row_layout->setSpacing(12);
+        auto* icon = new QLabel(get_icon_char(SCREENS[index].icon), row);
+        icon->setObjectName("navIcon");
+        icon->setFixedWidth(28);
+        icon->setFont(get_icon_font(18));
+        auto* button = new QPushButton(tr_key(i18n_, SCREENS[index].caption_key), row);
+        button->setObjectName("navButton");
+        button->setFlat(true);
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        group->addButton(button, index);
+        connect(button, &QPushButton::clicked, this, [this, index] { _navigate(index); });
+        row_layout->addWidget(icon);
+        row_layout->addWidget(button, 1);
+        layout->addWidget(row);
+        nav_icons_.push_back(icon);
+        nav_buttons_.push_back(button);
+    }
+    layout->addStretch();
+
+    status_card_ = new QFrame(sidebar);
+    status_card_->setObjectName("statusCard");
+    auto* card_layout = new QVBoxLayout(status_card_);
+    streak_label_ = new QLabel(QStringLiteral("STREAK: 0 DAYS"), status_card_);
+    due_label_ = new QLabel(QStringLiteral("DUE: 0 ASSETS"), status_card_);
+    xp_label_ = new QLabel(QStringLiteral("SCORE: 0"), status_card_);
+    for (QLabel* label : {streak_label_, due_label_, xp_label_}) {
+        label->setObjectName("sysFont");
+        card_layout->addWidget(label);
+    }
+    layout->addWidget(status_card_);
+    return sidebar;
+}
+
+QWidget* MainWindow::build_footer() {
+    footer_ = new QWidget(main_frame_);
+    footer_->setObjectName("footerBar");
+    footer_->setFixedHeight(32);
+    auto* layout = new QHBoxLayout(footer_);
+    layout->setContentsMargins(32, 0, 32, 0);
+    layout->setSpacing(20);
+
+    status_label_ = new QLabel(
+        QStringLiteral("CORE_SYSTEM: NOMINAL  |  RAM: --  |  NPU: --  |  UPLINK: STABLE"), footer_);
+    status_label_->setObjectName("sysFont");
+    QFont status_font = status_label_->font();
+    status_font.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    status_label_->setFont(status_font);
+    layout->addWidget(status_label_, 1);
+
+    auto* status_group = new QWidget(footer_);
+    auto* status_layout = new QHBoxLayout(status_group);
+    status_layout->setContentsMargins(0, 0, 0, 0);
+    status_dot_ = new QLabel(QStringLiteral("●"), status_group);
+    status_dot_->setObjectName("statusDot");
+    stable_label_ = new QLabel(tr_key(i18n_, "app.stable"), status_group);
+    stable_label_->setObjectName("sysFont");
+    status_layout->addWidget(status_dot_);
+    status_layout->addWidget(stable_label_);
+    layout->addWidget(status_group);
+
+    session_clock_group_ = new QWidget(footer_);
+    session_clock_group_->setObjectName("sessionClockGroup");
+    auto* clock_layout = new QHBoxLayout(session_clock_group_);
+    clock_layout->setContentsMargins(0, 0, 0, 0);
+    uptime_label_ = new QLabel(tr_key(i18n_, "app.uptime") + ":", session_clock_group_);
+    uptime_label_->setObjectName("sysFont");
+    session_clock_ = new QLabel(QStringLiteral("00:00:00"), session_clock_group_);
+    session_clock_->setObjectName("sysFont");
+    clock_layout->addWidget(uptime_label_);
+    clock_layout->addWidget(session_clock_);
+    session_clock_group_->hide();
+    layout->addWidget(session_clock_group_);
+    return footer_;
+}
+
+void MainWindow::build_screens() {
+    for (const auto& entry : SCREENS) {
+        stack_->addWidget(new PlaceholderView(QString::fromLatin1(entry.class_name), stack_));
+    }
+}
+
+void MainWindow::connect_screens() {
+    // Screen signals are matched by name, so the frame routes whichever of them a
+    // screen offers; their payloads are not needed to pick the target.
+    struct Route {
+        int sender;
+        const char* signal;
+        int target;
+    };
+    static constexpr Route ROUTES[] = {
+        {0, "start_session_clicked()", 2},
+        {0, "subject_clicked(int,QString)", 1},
+        {0, "view_analytics_clicked()", 5},
+        {1, "study_text_clicked(int)", 2},
+    };
+    for (const Route& route : ROUTES) {
+        QWidget* source = screen(route.sender);
+        const int signal_index = source ? source->metaObject()->indexOfSignal(route.signal) : -1;
+        if (signal_index < 0) continue;
+        auto* hop = new NavigationRoute(route.target, this);
+        connect(source, source->metaObject()->method(signal_index), hop,
+                hop->metaObject()->method(hop->metaObject()->indexOfSlot("go()")));
+    }
+}
+
+int MainWindow::current_index() const { return stack_ ? stack_->currentIndex() : -1; }
+
+QWidget* MainWindow::screen(int index) const {
+    return stack_ && index >= 0 && index < stack_->count() ? stack_->widget(index) : nullptr;
+}
+
+void MainWindow::_navigate(int index) {
+    if (index < 0 || index >= SCREEN_COUNT) return;
+    if (navigation_locked_) {
+        MessageBox::warning(this, QStringLiteral("Session Active"),
+                            QStringLiteral("Navigation is disabled during an active study "
+                                           "session.\nPlease complete or cancel your session "
+                                           "first."));
+        // Keep the button of the shown screen checked.
+        if (current_index() >= 0) nav_buttons_[static_cast<size_t>(current_index())]->setChecked(true);
+        return;
+    }
+    for (int i = 0; i < SCREEN_COUNT; ++i) nav_buttons_[static_cast<size_t>(i)]->setChecked(i == index);
+    colour_nav_icons();
+    stack_->setCurrentIndex(index);
+    invoke_if_offered(stack_->widget(index), "refresh()", "refresh");
+}
+
+void MainWindow::_refresh_all_views() {
+    for (int i = 0; i < stack_->count(); ++i) {
+        invoke_if_offered(stack_->widget(i), "refresh()", "refresh");
+    }
+}
+
+void MainWindow::retranslate_ui() {
+    setWindowTitle(QStringLiteral("kestrova v") + VERSION);
+    _update_status_line();
+    for (int i = 0; i < SCREEN_COUNT; ++i) {
+        nav_buttons_[static_cast<size_t>(i)]->setText(tr_key(i18n_, SCREENS[i].caption_key));
+    }
+    stable_label_->setText(tr_key(i18n_, "app.stable"));
+    uptime_label_->setText(tr_key(i18n_, "app.uptime") + ":");
+    update_title_text();
+    for (int i = 0; i < stack_->count(); ++i) {
+        invoke_if_offered(stack_->widget(i), "retranslate_ui()", "retranslate_ui");
+    }
+}
+
+void MainWindow::_update_status_line() {
+    try {
+        const auto now = platform::read_cpu_times();
+        const double cpu = (now && last_cpu_) ? platform::cpu_percent(*last_cpu_, *now) : 0.0;
+        if (now) last_cpu_ = now;
+        const double memory = platform::memory_percent().value_or(0.0);
+        const QString separator_colour = COLORS.value("accent_blue", COLORS["text_dim"]);
+        const QString separator =
+            QStringLiteral("<span style=\"color: %1; padding: 0 %2;\">•</span>")
+                .arg(separator_colour, COLORS.value("spacing_sm", "8px"));
+        const QStringList pieces{
+            QStringLiteral("CORE_SYSTEM: NOMINAL"),
+            QStringLiteral("CPU: %1%").arg(cpu, 0, 'f', 1),
+            QStringLiteral("RAM: %1%").arg(memory, 0, 'f', 1),
+            QStringLiteral("PING: 24ms"),
+            QStringLiteral("UPLINK: STABLE"),
+        };
+        status_label_->setTextFormat(Qt::RichText);
+        status_label_->setText(pieces.join(separator));
+    } catch (...) {
+        // The status line is decoration; a failed reading leaves it as it was.
+    }
+}
+
+void MainWindow::apply_theme(const QString& theme_name) {
+    const QString applied = activate_theme(theme_name);
+    setStyleSheet(get_theme_qss(applied));
+    style_frame();
+    config_.general.design = applied.toStdString();
+    _refresh_all_views();
+    if (applied == QLatin1String("Red Cyberpunk")) {
+        apply_glow(sidebar_logo_, COLORS["state_danger"], 15);
+        apply_glow(title_label_, COLORS["state_danger"], 10);
+    } else {
+        sidebar_logo_->setGraphicsEffect(nullptr);
+        title_label_->setGraphicsEffect(nullptr);
+    }
+    if (auto* sheared = qobject_cast<ShearedSidebar*>(sidebar_)) {
+        sheared->set_shear(COLORS.geometry.tilt_x, COLORS.geometry.tilt_y);
+    }
+    for (QWidget* child : findChildren<QWidget*>()) {
+        invoke_if_offered(child, "update_theme()", "update_theme");
+    }
+    _navigate(current_index() < 0 ? 0 : current_index());
+    update_title_text();
+}
+
+void MainWindow::style_frame() {
+    main_frame_->setStyleSheet(
+        QStringLiteral("QFrame#mainFrame { border: 1px solid %1; border-radius: %2; "
+                       "background: %3; }")
+            .arg(COLORS["glass_border"], COLORS["radius_xl"], COLORS["obsidian"]));
+    status_card_->setStyleSheet(
+        QStringLiteral("QFrame#statusCard { background: %1; border: 1px solid %2; "
+                       "border-radius: %3; } QLabel { color: %4; background: transparent; }")
+            .arg(COLORS["surface_1"], COLORS["glass_border"], COLORS["radius_lg"],
+                 COLORS["osint_green"]));
+    splitter_->setStyleSheet(QStringLiteral("QSplitter::handle { background: transparent; }"));
+    content_->setStyleSheet(QStringLiteral("QFrame#content { background: transparent; }"));
+    status_label_->setStyleSheet(QStringLiteral("color: %1;").arg(COLORS["text_dim"]));
+    status_dot_->setStyleSheet(QStringLiteral("color: %1;").arg(COLORS["accent_green"]));
+    colour_nav_icons();
+}
+
+void MainWindow::colour_nav_icons() {
+    const int current = current_index();
+    for (int i = 0; i < static_cast<int>(nav_icons_.size()); ++i) {
+        const QString colour = i == current ? COLORS["nav_active_text"] : COLORS["text_dim"];
+        nav_icons_[static_cast<size_t>(i)]->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(colour));
+    }
+}
+
+void MainWindow::update_title_text() {
+    const QString header = COLORS["header_title_1"];
+    const QString title = header.isEmpty() ? tr_key(i18n_, "header.command_center") : header;
+    title_label_->setText((QStringLiteral("kestrova // ") + title).toUpper());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F11) {
+        if (isFullScreen()) {
+            showNormal();
+            if (normal_geometry_.isValid()) setGeometry(normal_geometry_);
+        } else {
+            normal_geometry_ = geometry();
+            showFullScreen();
+        }
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    status_timer_.stop();
+    event->accept();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,98 @@
+// The application's only top-level window: title row, navigation sidebar, the
+// stack of the seven screens, the session panel and the footer status line.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+#include <vector>
+
+#include "core/config.h"
+#include "core/platform/system_load.h"
+
+class QFrame;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+
+namespace kestrova {
+
+class GUIDatabase;
+class I18N;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr const char* VERSION = "1.0.0-PRO";
+    static constexpr int SCREEN_COUNT = 7;
+
+    explicit MainWindow(GUIDatabase* db = nullptr, std::optional<AppConfig> config = std::nullopt,
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Switches screens unless the navigation lock is on (then a warning box).
+    void _navigate(int index);
+    // Every caption again, after a language change.
+    void retranslate_ui();
+    // refresh() of every screen that offers one, in stack order.
+    void _refresh_all_views();
+    // Applies a theme by name (unknown names: Obsidian) to the whole window.
+    void apply_theme(const QString& theme_name);
+
+    void set_navigation_locked(bool locked) { navigation_locked_ = locked; }
+    bool navigation_locked() const { return navigation_locked_; }
+    int current_index() const;
+    QWidget* screen(int index) const;
+    AppConfig& config() { return config_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_ui();
+    QWidget* build_sidebar();
+    QWidget* build_footer();
+    void build_screens();
+    void connect_screens();
+    void _update_status_line();
+    void style_frame();
+    void colour_nav_icons();
+    void update_title_text();
+
+    GUIDatabase* db_ = nullptr;
+    AppConfig config_;
+    I18N& i18n_;
+    bool navigation_locked_ = false;
+    QTimer status_timer_;
+    std::optional<platform::CpuTimes> last_cpu_;
+
+    QWidget* title_row_ = nullptr;
+    QLabel* title_label_ = nullptr;
+    QFrame* main_frame_ = nullptr;
+    QWidget* sidebar_ = nullptr;
+    QLabel* sidebar_logo_ = nullptr;
+    std::vector<QLabel*> nav_icons_;
+    std::vector<QPushButton*> nav_buttons_;
+    QFrame* status_card_ = nullptr;
+    QLabel* streak_label_ = nullptr;
+    QLabel* due_label_ = nullptr;
+    QLabel* xp_label_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QFrame* content_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QWidget* session_panel_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    QLabel* status_dot_ = nullptr;
+    QLabel* stable_label_ = nullptr;
+    QWidget* session_clock_group_ = nullptr;
+    QLabel* uptime_label_ = nullptr;
+    QLabel* session_clock_ = nullptr;
+    QRect normal_geometry_;
+};
+
+}  // namespace kestrova

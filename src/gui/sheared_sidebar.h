@@ -1,0 +1,23 @@
+// The navigation sidebar; its content is painted sheared by the theme's tilt,
+// about the sidebar's vertical centre.
+#pragma once
+
+#include <QFrame>
+
+namespace kestrova {
+
+class ShearedSidebar : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit ShearedSidebar(QWidget* parent = nullptr);
+    void set_shear(qreal tilt_x, qreal tilt_y);
+    qreal tilt_x() const { return tilt_x_; }
+    qreal tilt_y() const { return tilt_y_; }
+
+private:
+    qreal tilt_x_ = 0;
+    qreal tilt_y_ = 0;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,89 @@
+#include "gui/startup.h"
+
+#include <QStyleFactory>
+#include <filesystem>
+#include <iostream>
+#include <typeinfo>
+
+#include "core/crash_log.h"
+#include "core/dotenv.h"
+#include "core/instance_control.h"
+#include "core/paths.h"
+#include "gui/kestrova_application.h"
+#include "gui/main_window.h"
+#include "gui/platform/crash_box.h"
+
+namespace kestrova {
+namespace {
+
+// The files without which the interface cannot come up at all.
+constexpr const char* REQUIRED_COMPONENTS[] = {"kestrova/core/schema.sql"};
+
+class MissingComponent : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void load_interface_components() {
+    for (const char* component : REQUIRED_COMPONENTS) {
+        std::error_code ec;
+        if (!std::filesystem::exists(resource_path(component), ec)) {
+            throw MissingComponent(std::string("No component named '") + component + "' in " +
+                                   resource_dir().string());
+        }
+    }
+}
+
+}  // namespace
+
+int report_runtime_error(const std::string& error, const std::string& trace) {
+    const std::string message = "Runtime Error: " + error + "\n" + trace;
+    std::cout << message << std::endl;
+    log_error(message);
+    platform::show_crash_box("Kestrova Crash",
+                             "Critical Error:\n" + error + "\n\nSee crash_log.txt");
+    return 1;
+}
+
+int run_guarded(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        return report_runtime_error(error.what(), diagnostic_trace(typeid(error).name()));
+    } catch (...) {
+        return report_runtime_error("unknown error", diagnostic_trace());
+    }
+}
+
+int run_kestrova(int argc, char** argv) {
+    try {
+        load_interface_components();
+    } catch (const MissingComponent& error) {
+        log_error(std::string("Import Error: ") + error.what() + "\n" +
+                  diagnostic_trace(typeid(error).name()));
+        return 1;
+    } catch (const std::exception& error) {
+        log_error(std::string("Startup Error: ") + error.what() + "\n" +
+                  diagnostic_trace(typeid(error).name()));
+        return 1;
+    }
+    return run_guarded([&] { return run_gui(argc, argv); });
+}
+
+int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> config) {
+    close_existing_instances();
+    load_dotenv();
+
+    KestrovaApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    MainWindow window(db, std::move(config));
+    if (window.config().general.maximize_on_startup) {
+        window.showMaximized();
+    } else {
+        window.show();
+    }
+    return app.exec();
+}
+
+}  // namespace kestrova
