@@ -186,7 +186,6 @@ public:
 private:
     void take_over_legacy_file();
     void run_schema_script();
-    void run_migrations();
 
     std::filesystem::path db_path_;
     sqlite3* conn_ = nullptr;

@@ -1,0 +1,104 @@
+#include "core/database/migrations.h"
+
+#include <set>
+#include <string>
+
+#include "core/database/database.h"
+#include "core/database/statement.h"
+
+namespace kestrova {
+namespace {
+
+std::set<std::string> columns_of(sqlite3* db, const std::string& table) {
+    // Table names here are fixed identifiers of this file, never outside input.
+    sql::Statement statement(db, "PRAGMA table_info(" + table + ")");
+    std::set<std::string> columns;
+    while (statement.step()) {
+        sql::Row row(statement);
+        row.skip();  // cid
+        columns.insert(row.text());
+    }
+    return columns;
+}
+
+void add_column_if_missing(sqlite3* db, const std::string& table, const std::string& column,
+                           const std::string& definition) {
+    if (!columns_of(db, table).count(column)) {
+        sql::exec(db, "ALTER TABLE " + table + " ADD COLUMN " + column + " " + definition);
+    }
+}
+
+void migrate_to_1(sqlite3* db) {
+    const auto streak_columns = columns_of(db, "streaks");
+    if (streak_columns.count("total_points") && !streak_columns.count("total_xp")) {
+        sql::exec(db, "ALTER TABLE streaks RENAME COLUMN total_points TO total_xp");
+    }
+    add_column_if_missing(db, "streaks", "daily_xp", "INTEGER DEFAULT 0");
+    add_column_if_missing(db, "streaks", "daily_xp_goal", "INTEGER DEFAULT 100");
+
+    // Missions once stored emoji as icons; the icon font addresses them by name.
+    const std::pair<const char*, const char*> icons[] = {
+        {"\U0001F6E1\uFE0F", "shield"},
+        {"\U0001F9E0", "psychology"},
+        {"\u26A1", "bolt"},
+    };
+    for (const auto& [emoji, name] : icons) {
+        sql::Statement(db, "UPDATE habits SET icon = ? WHERE icon = ?").bind(name, emoji).run();
+    }
+}
+
+void migrate_to_2(sqlite3* db) {
+    // The three session totals arrived together; the first one stands for all.
+    if (!columns_of(db, "sessions").count("total_distractions")) {
+        sql::exec(db,
+                  "ALTER TABLE sessions ADD COLUMN total_distractions INTEGER DEFAULT 0;"
+                  "ALTER TABLE sessions ADD COLUMN avg_focus_score REAL DEFAULT 0;"
+                  "ALTER TABLE sessions ADD COLUMN total_active_seconds INTEGER DEFAULT 0;");
+    }
+    add_column_if_missing(db, "cards", "content_hash", "TEXT");
+    add_column_if_missing(db, "cards", "study_count", "INTEGER DEFAULT 0");
+}
+
+void migrate_to_3(sqlite3* db) {
+    sql::exec(db,
+              "CREATE TABLE IF NOT EXISTS mcq_history ("
+              " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+              " title TEXT,"
+              " total_questions INTEGER,"
+              " correct_answers INTEGER,"
+              " incorrect_answers INTEGER,"
+              " created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)");
+}
+
+void migrate_to_4(sqlite3* db) {
+    add_column_if_missing(db, "mcq_history", "questions_json", "TEXT");
+}
+
+}  // namespace
+
+void run_migrations(sqlite3* db) {
+    sql::Transaction transaction(db);
+    int version = static_cast<int>(
+        sql::query_int(db, "SELECT version FROM schema_version LIMIT 1").value_or(0));
+    if (version < 1) {
+        migrate_to_1(db);
+        version = 1;
+    }
+    if (version < 2) {
+        migrate_to_2(db);
+        version = 2;
+    }
+    if (version < 3) {
+        migrate_to_3(db);
+        version = 3;
+    }
+    if (version < 4) {
+        migrate_to_4(db);
+        version = 4;
+    }
+    sql::exec(db, "DELETE FROM schema_version");
+    sql::Statement(db, "INSERT INTO schema_version (version) VALUES (?)").bind(version).run();
+    transaction.commit();
+}
+
+}  // namespace kestrova

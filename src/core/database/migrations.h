@@ -1,0 +1,12 @@
+// Versioned migrations that bring files of older schema versions up to date.
+#pragma once
+
+struct sqlite3;
+
+namespace kestrova {
+
+// Runs every migration above the file's version and leaves exactly one row in
+// schema_version; all of it commits together or not at all.
+void run_migrations(sqlite3* db);
+
+}  // namespace kestrova
