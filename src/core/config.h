@@ -17,6 +17,8 @@ struct GeneralConfig {
     bool maximize_on_startup = false;
     std::string design = "Obsidian";
     std::string language = "en";
+
+    bool operator==(const GeneralConfig&) const = default;
 };
 
 struct SmtpConfig {
@@ -24,15 +26,21 @@ struct SmtpConfig {
     long long port = 587;
     std::string username;
     std::string password;  // secret
+
+    bool operator==(const SmtpConfig&) const = default;
 };
 
 struct SendgridConfig {
     std::string api_key;  // secret
+
+    bool operator==(const SendgridConfig&) const = default;
 };
 
 struct MailgunConfig {
     std::string api_key;  // secret
     std::string domain;
+
+    bool operator==(const MailgunConfig&) const = default;
 };
 
 struct EmailConfig {
@@ -41,11 +49,15 @@ struct EmailConfig {
     SmtpConfig smtp;
     SendgridConfig sendgrid;
     MailgunConfig mailgun;
+
+    bool operator==(const EmailConfig&) const = default;
 };
 
 struct OpenAIConfig {
     std::string api_key;  // secret
     std::string model = "gpt-4";
+
+    bool operator==(const OpenAIConfig&) const = default;
 };
 
 struct TimerConfig {
@@ -53,6 +65,8 @@ struct TimerConfig {
     long long idle_threshold_seconds = 120;
     std::vector<long long> warning_minutes{5, 1};
     long long grace_period_seconds = 30;
+
+    bool operator==(const TimerConfig&) const = default;
 };
 
 struct BlockingConfig {
@@ -60,6 +74,8 @@ struct BlockingConfig {
     bool enable_firewall_blocking = true;
     bool enable_process_killing = true;
     std::string admin_password_hash;
+
+    bool operator==(const BlockingConfig&) const = default;
 };
 
 struct EyeTrackConfig {
@@ -76,6 +92,8 @@ struct EyeTrackConfig {
     double overlay_opacity = 0.7;
     std::string overlay_color = "red";
     std::string overlay_message = "LOOK AT THE SCREEN!";
+
+    bool operator==(const EyeTrackConfig&) const = default;
 };
 
 struct GamificationConfig {
@@ -83,17 +101,23 @@ struct GamificationConfig {
     long long points_per_perfect_recall = 5;
     double streak_multiplier = 1.5;
     long long daily_xp_goal = 100;
+
+    bool operator==(const GamificationConfig&) const = default;
 };
 
 struct NotificationsConfig {
     std::vector<long long> reminder_minutes_before{30, 15, 5};
     bool enable_escalation = true;
     std::string accountability_email;
+
+    bool operator==(const NotificationsConfig&) const = default;
 };
 
 struct DaemonConfig {
     long long check_interval_seconds = 60;
     std::string log_level = "INFO";
+
+    bool operator==(const DaemonConfig&) const = default;
 };
 
 struct HardcoreModeConfig {
@@ -102,11 +126,15 @@ struct HardcoreModeConfig {
     bool always_on_top = true;
     bool fullscreen = false;
     bool hide_taskbar = false;
+
+    bool operator==(const HardcoreModeConfig&) const = default;
 };
 
 struct SupabaseConfig {
     std::string url;
     std::string anon_key;
+
+    bool operator==(const SupabaseConfig&) const = default;
 };
 
 // The sign-in page's host is a setting; this is its default.
@@ -119,6 +147,8 @@ struct AuthConfig {
     std::string user_id;
     std::string email;
     std::string full_name;
+
+    bool operator==(const AuthConfig&) const = default;
 };
 
 struct AppConfig {
@@ -134,6 +164,8 @@ struct AppConfig {
     HardcoreModeConfig hardcore;
     SupabaseConfig supabase;
     AuthConfig auth;
+
+    bool operator==(const AppConfig&) const = default;
 };
 
 // Reads the configuration file afresh; defaults (and a printed warning) when the

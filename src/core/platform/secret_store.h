@@ -16,8 +16,10 @@ std::string protect_secret(const std::string& plain);
 // or is damaged.
 std::optional<std::string> unprotect_secret(const std::string& protected_text);
 
-// The key file used off Windows (folder of the user's configuration). Tests point
-// it elsewhere through KESTROVA_SECRET_KEY_FILE.
+#ifndef _WIN32
+// The key file used off Windows: $XDG_CONFIG_HOME/kestrova/secret.key (or
+// ~/.config/kestrova/secret.key). KESTROVA_SECRET_KEY_FILE points it elsewhere.
 std::filesystem::path secret_key_file();
+#endif
 
 }  // namespace kestrova::platform

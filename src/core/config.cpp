@@ -1,0 +1,298 @@
+#include "core/config.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <system_error>
+
+#include "core/config_json.h"
+#include "core/config_toml.h"
+#include "core/error.h"
+#include "core/paths.h"
+#include "core/platform/app_data.h"
+#include "core/platform/secret_store.h"
+
+namespace kestrova {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+// Protected secrets are told apart from plain values (accepted from older or
+// hand-edited files) by this prefix.
+constexpr std::string_view SECRET_PREFIX = "enc:v1:";
+
+constexpr std::array<std::array<const char*, 3>, 6> SECRET_FIELDS{{
+    {"email", "smtp", "password"},
+    {"email", "sendgrid", "api_key"},
+    {"email", "mailgun", "api_key"},
+    {"openai", "api_key", nullptr},
+    {"auth", "access_token", nullptr},
+    {"auth", "refresh_token", nullptr},
+}};
+
+// The secret's node in a tree, when present as a value.
+Json* secret_node(Json& tree, const std::array<const char*, 3>& field) {
+    Json* node = &tree;
+    for (const char* part : field) {
+        if (!part) break;
+        if (!node->is_object()) return nullptr;
+        const auto it = node->find(part);
+        if (it == node->end()) return nullptr;
+        node = &*it;
+    }
+    return node;
+}
+
+std::string dotted(const std::array<const char*, 3>& field) {
+    std::string key;
+    for (const char* part : field) {
+        if (!part) break;
+        key += (key.empty() ? "" : ".") + std::string(part);
+    }
+    return key;
+}
+
+void unprotect_secrets(Json& tree, const fs::path& path) {
+    for (const auto& field : SECRET_FIELDS) {
+        Json* node = secret_node(tree, field);
+        if (!node || !node->is_string()) continue;
+        const auto& text = node->get_ref<const std::string&>();
+        if (!text.starts_with(SECRET_PREFIX)) continue;
+        if (auto plain = platform::unprotect_secret(text.substr(SECRET_PREFIX.size()))) {
+            *node = std::move(*plain);
+        } else {
+            std::cout << "Warning: Could not decrypt " << dotted(field) << " in " << path.string()
+                      << "; it is left empty." << std::endl;
+            *node = "";
+        }
+    }
+}
+
+void protect_secrets(Json& tree) {
+    for (const auto& field : SECRET_FIELDS) {
+        Json* node = secret_node(tree, field);
+        if (!node || !node->is_string() || node->get_ref<const std::string&>().empty()) continue;
+        *node = std::string(SECRET_PREFIX) + platform::protect_secret(node->get<std::string>());
+    }
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error("cannot open the file");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw Error("cannot read the file");
+    return text;
+}
+
+// Written beside the target and renamed over it, so that a failed write never
+// leaves a half-written configuration (and lost secrets) behind.
+void write_file(const fs::path& path, const std::string& text) {
+    const auto fail = [&](const std::string& reason) {
+        return Error("Failed to save config to " + path.string() + ": " + reason);
+    };
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) throw fail(ec.message());
+    fs::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw fail("cannot open " + temporary.string() + " for writing");
+        out << text;
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(temporary, ec);
+            throw fail("write failed");
+        }
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        const std::string reason = ec.message();
+        fs::remove(temporary, ec);
+        throw fail(reason);
+    }
+}
+
+fs::path home_config_path() { return home_dir() / ".kestrova" / "config.toml"; }
+
+std::vector<std::string> split_key(const std::string& key) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (true) {
+        const auto dot = key.find('.', start);
+        parts.push_back(key.substr(start, dot - start));
+        if (dot == std::string::npos) return parts;
+        start = dot + 1;
+    }
+}
+
+Error key_not_found(const std::string& key) { return Error("Config key not found: " + key); }
+
+std::string trimmed(std::string_view text) {
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+// The value as the user would have typed it: texts as they are, others as JSON.
+std::string text_form(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+template <class Number>
+bool parse_number(const std::string& text, Number& out) {
+    const std::string clean = trimmed(text);
+    const char* first = clean.data();
+    const char* last = clean.data() + clean.size();
+    if (first != last && *first == '+') ++first;
+    const auto [end, ec] = std::from_chars(first, last, out);
+    return first != last && ec == std::errc() && end == last;
+}
+
+Json convert_for_field(const std::string& key, const Json& current, const Json& value) {
+    switch (current.type()) {
+        case Json::value_t::boolean: {
+            std::string text = text_form(value);
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            return text == "true" || text == "1" || text == "yes";
+        }
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: {
+            if (value.is_number_integer()) return value;
+            long long number = 0;
+            if (value.is_number_float()) {
+                const double real = value.get<double>();
+                if (std::isfinite(real) && std::fabs(real) < 9.0e18 && real == std::trunc(real)) {
+                    return static_cast<long long>(real);
+                }
+            } else if (value.is_string() && parse_number(value.get<std::string>(), number)) {
+                return number;
+            }
+            throw Error("Invalid value for " + key + ": not a whole number");
+        }
+        case Json::value_t::number_float: {
+            if (value.is_number()) return value.get<double>();
+            double number = 0;
+            if (value.is_string() && parse_number(value.get<std::string>(), number)) return number;
+            throw Error("Invalid value for " + key + ": not a number");
+        }
+        case Json::value_t::array: {
+            if (!value.is_string()) return value;
+            Json pieces = Json::array();
+            const std::string text = value.get<std::string>();
+            if (trimmed(text).empty()) return pieces;
+            std::string::size_type start = 0;
+            while (true) {
+                const auto comma = text.find(',', start);
+                pieces.push_back(trimmed(std::string_view(text).substr(start, comma - start)));
+                if (comma == std::string::npos) return pieces;
+                start = comma + 1;
+            }
+        }
+        case Json::value_t::string:
+            return text_form(value);
+        default:
+            return value;
+    }
+}
+
+}  // namespace
+
+AppConfig load_config() {
+    const fs::path path = get_config_path();
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return AppConfig{};
+    try {
+        Json tree = config_detail::parse_toml(read_file(path), path.string());
+        unprotect_secrets(tree, path);
+        AppConfig config;
+        config_detail::read_config_json(tree, config);
+        return config;
+    } catch (const std::exception& error) {
+        std::cout << "Warning: Failed to load config from " << path.string() << ": " << error.what()
+                  << std::endl;
+        return AppConfig{};
+    }
+}
+
+void save_config(const AppConfig& config) {
+    Json tree = config_detail::config_to_json(config);
+    protect_secrets(tree);
+    write_file(get_config_path(), config_detail::format_toml(tree));
+}
+
+nlohmann::ordered_json get_config_value(const std::string& key) {
+    const Json tree = config_detail::config_to_json(load_config());
+    const Json* node = &tree;
+    for (const auto& part : split_key(key)) {
+        if (!node->is_object()) throw key_not_found(key);
+        const auto it = node->find(part);
+        if (it == node->end()) throw key_not_found(key);
+        node = &*it;
+    }
+    return *node;
+}
+
+void set_config_value(const std::string& key, const nlohmann::ordered_json& value) {
+    AppConfig config = load_config();
+    Json tree = config_detail::config_to_json(config);
+    const auto parts = split_key(key);
+    Json* section = &tree;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const auto it = section->find(parts[i]);
+        if (it == section->end() || !it->is_object()) throw key_not_found(key);
+        section = &*it;
+    }
+    const auto field = section->find(parts.back());
+    if (field == section->end()) throw key_not_found(key);
+    *field = convert_for_field(key, *field, value);
+    config_detail::read_config_json(tree, config);
+    save_config(config);
+}
+
+std::filesystem::path get_config_path() {
+    std::error_code ec;
+    const fs::path candidates[] = {
+        fs::absolute(fs::path("config") / "config.toml", ec),
+        home_config_path(),
+        resource_dir() / "config" / "config.toml",
+    };
+    for (const auto& candidate : candidates) {
+        if (!candidate.empty() && fs::exists(candidate, ec)) return candidate;
+    }
+    return home_config_path();
+}
+
+std::filesystem::path get_data_dir() {
+    fs::path dir;
+    if (is_development_run()) {
+        const std::string configured = load_config().general.data_dir;
+        if (configured == "~") {
+            dir = home_dir();
+        } else if (configured.starts_with("~/") || configured.starts_with("~\\")) {
+            dir = home_dir() / configured.substr(2);
+        } else {
+            dir = configured;
+        }
+    } else {
+        dir = platform::user_app_data_dir() / "Kestrova";
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) throw Error("Cannot create the data folder " + dir.string() + ": " + ec.message());
+    return dir;
+}
+
+std::filesystem::path get_db_path() { return get_data_dir() / "kestrova.db"; }
+
+}  // namespace kestrova

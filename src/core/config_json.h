@@ -1,0 +1,20 @@
+// AppConfig as a JSON tree of sections and fields, in the order the file is written.
+// Used by the TOML file form and by the dotted-key access.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "core/config.h"
+
+namespace kestrova::config_detail {
+
+// Every section and field of the record, secrets in plain text.
+nlohmann::ordered_json config_to_json(const AppConfig& config);
+
+// Reads the fields present in `tree` over `config`; absent ones keep their value,
+// unknown members are ignored. Throws kestrova::Error naming the dotted key whose
+// value does not have its field's type (the value itself is never quoted, as it
+// may be a secret).
+void read_config_json(const nlohmann::ordered_json& tree, AppConfig& config);
+
+}  // namespace kestrova::config_detail

@@ -1,0 +1,593 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <toml++/toml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/config.h"
+#include "core/error.h"
+#include "core/paths.h"
+#include "core/platform/app_data.h"
+#include "core/platform/secret_store.h"
+#include "support/core_stdout_capture.h"
+#include "support/test_registry.h"
+
+using namespace kestrova;
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+QString q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+void write_text(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path home_config() { return home_dir() / ".kestrova" / "config.toml"; }
+
+fs::path work_config() { return fs::current_path() / "config" / "config.toml"; }
+
+// An error's text, or an empty text when the call did not throw.
+template <class Call>
+std::string error_of(Call&& call) {
+    try {
+        call();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return {};
+}
+
+}  // namespace
+
+class ConfigTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void defaults_without_any_file();
+    void save_writes_every_section_and_field();
+    void round_trip_keeps_every_value();
+    void missing_fields_take_defaults();
+    void location_precedence_data();
+    void location_precedence();
+    void broken_file_gives_defaults_data();
+    void broken_file_gives_defaults();
+    void lenient_number_forms_are_read();
+    void unknown_keys_dropped_on_next_save();
+    void save_error_reaches_caller();
+    void get_value_walks_dotted_keys_data();
+    void get_value_walks_dotted_keys();
+    void set_value_converts_data();
+    void set_value_converts();
+    void set_value_rejects_without_saving_data();
+    void set_value_rejects_without_saving();
+    void secrets_never_written_plain();
+    void plain_secret_protected_on_next_save();
+    void undecryptable_secret_loads_empty();
+    void secret_key_file_location();
+    void data_dir_and_db_path();
+
+private:
+    QByteArray saved_xdg_config_;
+};
+
+void ConfigTest::init() {
+    saved_xdg_config_ = qgetenv("XDG_CONFIG_HOME");
+    cleanup();
+}
+
+void ConfigTest::cleanup() {
+    qunsetenv("KESTROVA_RESOURCE_DIR");
+    qunsetenv("KESTROVA_SECRET_KEY_FILE");
+    qputenv("XDG_CONFIG_HOME", saved_xdg_config_);
+    const fs::path home = home_dir();
+    for (const fs::path& path : {home / ".kestrova", home / ".config" / "kestrova", home / "deep",
+                                 fs::current_path() / "config"}) {
+        fs::remove_all(path);
+    }
+}
+
+void ConfigTest::defaults_without_any_file() {
+    test::StdoutCapture console;
+    QVERIFY(load_config() == AppConfig{});
+    QCOMPARE(q(get_config_path()), q(home_config()));
+    QCOMPARE(q(get_config_value("email.smtp.host").get<std::string>()), QString("smtp.gmail.com"));
+    QVERIFY(
+        get_config_value("auth.login_url").get<std::string>().ends_with("/signin?next=/callback"));
+    QCOMPARE(q(get_config_value("timer.warning_minutes").dump()), QString("[5,1]"));
+    QCOMPARE(q(get_config_value("notifications.reminder_minutes_before").dump()),
+             QString("[30,15,5]"));
+    QCOMPARE(q(console.text()), QString());
+    QVERIFY(!fs::exists(home_config()));
+}
+
+void ConfigTest::save_writes_every_section_and_field() {
+    save_config(AppConfig{});
+    QVERIFY(fs::exists(home_config()));
+    const std::string text = read_text(home_config());
+
+    // Sections in the record's order, sub-tables of email after its own fields.
+    const char* order[] = {
+        "[general]",       "[email]",  "[email.smtp]", "[email.sendgrid]", "[email.mailgun]",
+        "[openai]",        "[timer]",  "[blocking]",   "[eyetrack]",       "[gamification]",
+        "[notifications]", "[daemon]", "[hardcore]",   "[supabase]",       "[auth]"};
+    std::string::size_type last = 0;
+    for (const char* header : order) {
+        const auto at = text.find(std::string(header) + "\n");
+        QVERIFY2(at != std::string::npos && at >= last, header);
+        last = at;
+    }
+
+    const toml::table file = toml::parse(text);
+    const std::pair<const char*, std::size_t> sizes[] = {
+        {"general", 6},       {"email", 5},        {"email.smtp", 4},    {"email.sendgrid", 1},
+        {"email.mailgun", 2}, {"openai", 2},       {"timer", 4},         {"blocking", 4},
+        {"eyetrack", 13},     {"gamification", 4}, {"notifications", 3}, {"daemon", 2},
+        {"hardcore", 5},      {"supabase", 2},     {"auth", 6}};
+    for (const auto& [name, size] : sizes) {
+        const toml::table* table = file.at_path(name).as_table();
+        QVERIFY2(table, name);
+        QVERIFY2(table->size() == size, name);
+    }
+    QCOMPARE(file.size(), std::size_t(12));
+    QCOMPARE(file.at_path("eyetrack.overlay_opacity").value<double>().value_or(0), 0.7);
+    QVERIFY(text.find("overlay_opacity = 0.7\n") != std::string::npos);
+}
+
+void ConfigTest::round_trip_keeps_every_value() {
+    AppConfig config;
+    config.general.data_dir = "~/Studium/Kestrova data";
+    config.general.maximize_on_startup = true;
+    config.general.design = "Red Cyberpunk";
+    config.general.language = "uk";
+    config.email.address = "student@example.org";
+    config.email.smtp.port = 2525;
+    config.email.smtp.password = "pa\"ss\\word\nwith lines";
+    config.email.mailgun.domain = "mg.example.org";
+    config.openai.api_key = "sk-Ωmega-42";
+    config.timer.warning_minutes = {};
+    config.timer.idle_threshold_seconds = -1;
+    config.blocking.admin_password_hash = "$argon2id$v=19$m=65536,t=2,p=1$abc";
+    config.eyetrack.camera_enabled = false;
+    config.eyetrack.distraction_threshold_seconds = 0.1;
+    config.eyetrack.penalty_percent = 1e-7;
+    config.eyetrack.overlay_opacity = 1.0;
+    config.eyetrack.overlay_message = "SCHAU AUF DEN BILDSCHIRM! # 看屏幕 'now'";
+    config.gamification.daily_xp_goal = 9223372036854775807LL;
+    config.notifications.reminder_minutes_before = {120};
+    config.daemon.log_level = "DEBUG";
+    config.hardcore = {true, false, false, true, true};
+    config.supabase.url = "https://project.supabase.co";
+    config.auth.access_token = "eyJhbGciOi.payload.sig";
+    config.auth.refresh_token = "r-token";
+    config.auth.full_name = "Zoë Łukasiewicz";
+
+    save_config(config);
+    test::StdoutCapture console;
+    QVERIFY(load_config() == config);
+    QCOMPARE(q(console.text()), QString());
+}
+
+void ConfigTest::missing_fields_take_defaults() {
+    write_text(home_config(), "[hardcore]\nenabled = true\n");
+    AppConfig expected;
+    expected.hardcore.enabled = true;
+    QVERIFY(load_config() == expected);
+}
+
+void ConfigTest::location_precedence_data() {
+    QTest::addColumn<bool>("in_work");
+    QTest::addColumn<bool>("in_home");
+    QTest::addColumn<bool>("in_resources");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("none: home is created") << false << false << false << "home";
+    QTest::newRow("resources only") << false << false << true << "resources";
+    QTest::newRow("home before resources") << false << true << true << "home";
+    QTest::newRow("working folder first") << true << true << true << "work";
+    QTest::newRow("working folder only") << true << false << false << "work";
+}
+
+void ConfigTest::location_precedence() {
+    QFETCH(bool, in_work);
+    QFETCH(bool, in_home);
+    QFETCH(bool, in_resources);
+    QFETCH(QString, expected);
+
+    QTemporaryDir resources;
+    qputenv("KESTROVA_RESOURCE_DIR", resources.path().toUtf8());
+    const std::map<QString, fs::path> files{
+        {"work", work_config()},
+        {"home", home_config()},
+        {"resources", fs::path(resources.path().toStdString()) / "config" / "config.toml"}};
+    const std::map<QString, bool> present{
+        {"work", in_work}, {"home", in_home}, {"resources", in_resources}};
+    for (const auto& [where, path] : files) {
+        if (present.at(where))
+            write_text(path, "[general]\ndesign = \"" + where.toStdString() + "\"\n");
+    }
+    std::map<QString, std::string> before;
+    for (const auto& [where, path] : files) before[where] = read_text(path);
+
+    QCOMPARE(q(get_config_path()), q(files.at(expected)));
+    if (present.at(expected)) QCOMPARE(q(load_config().general.design), expected);
+
+    // A save goes back to the file that was read and leaves the others alone.
+    set_config_value("general.timezone", "LOCAL");
+    for (const auto& [where, path] : files) {
+        if (where == expected) {
+            QVERIFY(read_text(path).find("timezone = \"LOCAL\"") != std::string::npos);
+        } else {
+            QCOMPARE(q(read_text(path)), q(before[where]));
+        }
+    }
+    QCOMPARE(q(load_config().general.timezone), QString("LOCAL"));
+}
+
+void ConfigTest::broken_file_gives_defaults_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("not TOML") << "[general\nlanguage = 'cs'\n"
+                              << "line 1";
+    QTest::newRow("word as camera index") << "[eyetrack]\ncamera_index = \"zero\"\n"
+                                          << "eyetrack.camera_index must be a whole number";
+    QTest::newRow("text as boolean") << "[hardcore]\nenabled = \"yes\"\n"
+                                     << "hardcore.enabled must be true or false";
+    QTest::newRow("real as integer") << "[timer]\ngrace_period_seconds = 2.5\n"
+                                     << "timer.grace_period_seconds must be a whole number";
+    QTest::newRow("word in integer list") << "[timer]\nwarning_minutes = [5, \"soon\"]\n"
+                                          << "timer.warning_minutes must be a list";
+    QTest::newRow("list as text") << "[general]\nlanguage = [\"en\"]\n"
+                                  << "general.language must be text";
+    QTest::newRow("section as value") << "general = 5\n"
+                                      << "general must be a table";
+    QTest::newRow("sub-section as value") << "[email]\nsmtp = \"host\"\n"
+                                          << "email.smtp must be a table";
+}
+
+void ConfigTest::broken_file_gives_defaults() {
+    QFETCH(QString, content);
+    QFETCH(QString, reason);
+
+    // A plain secret in the same file must not leak into the warning.
+    const std::string text = content.toStdString() + "\n[openai]\napi_key = \"sk-LEAK-CHECK\"\n";
+    write_text(home_config(), text);
+
+    test::StdoutCapture console;
+    QVERIFY(load_config() == AppConfig{});
+    const QString printed = q(console.text());
+    const QString prefix = "Warning: Failed to load config from " + q(home_config()) + ": ";
+    QVERIFY2(printed.startsWith(prefix), qPrintable(printed));
+    QVERIFY2(printed.contains(reason), qPrintable(printed));
+    QVERIFY(!printed.contains("LEAK"));
+    QCOMPARE(q(read_text(home_config())), q(text));
+}
+
+void ConfigTest::lenient_number_forms_are_read() {
+    // Lists written from typed text hold their numbers as strings; reals may be
+    // written without a decimal point.
+    write_text(home_config(),
+               "[timer]\nwarning_minutes = [\"10\", \"2\"]\n[eyetrack]\npenalty_percent = 3\n");
+    test::StdoutCapture console;
+    const AppConfig config = load_config();
+    QCOMPARE(q(console.text()), QString());
+    QVERIFY(config.timer.warning_minutes == (std::vector<long long>{10, 2}));
+    QCOMPARE(config.eyetrack.penalty_percent, 3.0);
+
+    save_config(config);
+    const toml::table file = toml::parse(read_text(home_config()));
+    QVERIFY(file.at_path("timer.warning_minutes[0]").is_integer());
+    QVERIFY(file.at_path("eyetrack.penalty_percent").is_floating_point());
+}
+
+void ConfigTest::unknown_keys_dropped_on_next_save() {
+    write_text(home_config(),
+               "[general]\nlanguage = \"de\"\nfavourite_colour = \"teal\"\n"
+               "[mystery]\nanswer = 42\n[email.pigeon]\nname = \"Percy\"\n");
+    test::StdoutCapture console;
+    const AppConfig config = load_config();
+    QCOMPARE(q(console.text()), QString());
+    QCOMPARE(q(config.general.language), QString("de"));
+
+    save_config(config);
+    const std::string text = read_text(home_config());
+    for (const char* gone : {"favourite_colour", "mystery", "answer", "pigeon", "Percy"}) {
+        QVERIFY2(text.find(gone) == std::string::npos, gone);
+    }
+    QCOMPARE(q(load_config().general.language), QString("de"));
+}
+
+void ConfigTest::save_error_reaches_caller() {
+    // The folder cannot be created where a regular file stands (root included).
+    write_text(home_dir() / ".kestrova", "not a folder");
+    const std::string message = error_of([] { save_config(AppConfig{}); });
+    QVERIFY2(message.starts_with("Failed to save config to " + home_config().string() + ": "),
+             message.c_str());
+    QVERIFY(!error_of([] { set_config_value("hardcore.enabled", "yes"); }).empty());
+    QCOMPARE(q(read_text(home_dir() / ".kestrova")), QString("not a folder"));
+}
+
+void ConfigTest::get_value_walks_dotted_keys_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("field") << "email.smtp.port"
+                           << "587";
+    QTest::newRow("text field") << "general.design"
+                                << "\"Obsidian\"";
+    QTest::newRow("real field") << "eyetrack.grace_period_seconds"
+                                << "0.5";
+    QTest::newRow("sub-section") << "email.mailgun"
+                                 << R"({"api_key":"","domain":""})";
+    QTest::newRow("section") << "hardcore"
+                             << R"({"enabled":false,"block_alt_tab":true,"always_on_top":true,)"
+                                R"("fullscreen":false,"hide_taskbar":false})";
+    QTest::newRow("unknown field") << "general.nope"
+                                   << "Config key not found: general.nope";
+    QTest::newRow("unknown section") << "nope"
+                                     << "Config key not found: nope";
+    QTest::newRow("below a field") << "general.language.code"
+                                   << "Config key not found: general.language.code";
+    QTest::newRow("empty part") << "email..host"
+                                << "Config key not found: email..host";
+    QTest::newRow("empty key") << ""
+                               << "Config key not found: ";
+}
+
+void ConfigTest::get_value_walks_dotted_keys() {
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    Json value;
+    const std::string message = error_of([&] { value = get_config_value(key.toStdString()); });
+    QCOMPARE(message.empty() ? q(value.dump()) : q(message), expected);
+}
+
+void ConfigTest::set_value_converts_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");  // JSON
+    QTest::addColumn<QString>("read_key");
+    QTest::addColumn<QString>("expected");  // JSON
+
+    const QString on = "hardcore.enabled";
+    QTest::newRow("Yes") << on << "\"Yes\"" << on << "true";
+    QTest::newRow("TRUE") << on << "\"TRUE\"" << on << "true";
+    QTest::newRow("text 1") << on << "\"1\"" << on << "true";
+    QTest::newRow("no") << on << "\"no\"" << on << "false";
+    QTest::newRow("text 0") << on << "\"0\"" << on << "false";
+    QTest::newRow("off") << on << "\"off\"" << on << "false";
+    QTest::newRow("y is not yes") << on << "\"y\"" << on << "false";
+    QTest::newRow("boolean") << on << "true" << on << "true";
+    QTest::newRow("number 1") << on << "1" << on << "true";
+
+    const QString index = "eyetrack.camera_index";
+    QTest::newRow("integer text") << index << "\"3\"" << index << "3";
+    QTest::newRow("integer text with blanks") << index << "\" 4 \"" << index << "4";
+    QTest::newRow("negative integer") << index << "\"-1\"" << index << "-1";
+    QTest::newRow("integer") << index << "5" << index << "5";
+    QTest::newRow("whole real as integer") << index << "2.0" << index << "2";
+    QTest::newRow("nested integer") << "email.smtp.port"
+                                    << "\"2525\""
+                                    << "email.smtp.port"
+                                    << "2525";
+
+    const QString percent = "eyetrack.penalty_percent";
+    QTest::newRow("real text") << percent << "\"2.5\"" << percent << "2.5";
+    QTest::newRow("whole real text") << percent << "\"7\"" << percent << "7.0";
+    QTest::newRow("integer as real") << percent << "1" << percent << "1.0";
+
+    const QString warnings = "timer.warning_minutes";
+    QTest::newRow("list from text") << warnings << "\"10, 2\"" << warnings << "[10,2]";
+    QTest::newRow("list pieces trimmed") << warnings << "\" 15 ,20 \"" << warnings << "[15,20]";
+    QTest::newRow("empty list") << warnings << "\"  \"" << warnings << "[]";
+    QTest::newRow("list as list") << warnings << "[3,4]" << warnings << "[3,4]";
+
+    const QString language = "general.language";
+    QTest::newRow("text") << language << "\"de\"" << language << "\"de\"";
+    QTest::newRow("number as text") << language << "5" << language << "\"5\"";
+    QTest::newRow("whole section") << "general"
+                                   << R"({"language":"fr"})" << language << "\"fr\"";
+}
+
+void ConfigTest::set_value_converts() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, read_key);
+    QFETCH(QString, expected);
+
+    set_config_value("general.design", "Daylight");  // must survive the next write
+    set_config_value(key.toStdString(), Json::parse(value.toStdString()));
+    QCOMPARE(q(get_config_value(read_key.toStdString()).dump()), expected);
+    QCOMPARE(q(load_config().general.design), QString("Daylight"));
+}
+
+void ConfigTest::set_value_rejects_without_saving_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");  // JSON
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown field") << "general.nope"
+                                   << "\"x\""
+                                   << "Config key not found: general.nope";
+    QTest::newRow("unknown section") << "nosection.field"
+                                     << "\"x\""
+                                     << "Config key not found: nosection.field";
+    QTest::newRow("below a field") << "general.language.code"
+                                   << "\"x\""
+                                   << "Config key not found: general.language.code";
+    QTest::newRow("trailing dot") << "general."
+                                  << "\"x\""
+                                  << "Config key not found: general.";
+    QTest::newRow("word for integer")
+        << "eyetrack.camera_index"
+        << "\"abc\""
+        << "Invalid value for eyetrack.camera_index: not a whole number";
+    QTest::newRow("real for integer")
+        << "eyetrack.camera_index"
+        << "\"2.5\""
+        << "Invalid value for eyetrack.camera_index: not a whole number";
+    QTest::newRow("word for real") << "eyetrack.penalty_percent"
+                                   << "\"lots\""
+                                   << "Invalid value for eyetrack.penalty_percent: not a number";
+    QTest::newRow("word in list") << "timer.warning_minutes"
+                                  << "\"5, soon\""
+                                  << "timer.warning_minutes must be a list of whole numbers";
+    QTest::newRow("section from a number") << "general"
+                                           << "5"
+                                           << "general must be a table";
+}
+
+void ConfigTest::set_value_rejects_without_saving() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+
+    set_config_value("general.language", "cs");
+    const std::string before = read_text(home_config());
+    const std::string error =
+        error_of([&] { set_config_value(key.toStdString(), Json::parse(value.toStdString())); });
+    QCOMPARE(q(error), message);
+    QCOMPARE(q(read_text(home_config())), q(before));
+}
+
+void ConfigTest::secrets_never_written_plain() {
+    AppConfig config;
+    config.email.smtp.password = "smtp-pass-Ω1";
+    config.email.sendgrid.api_key = "SG.sendgrid-key";
+    config.email.mailgun.api_key = "key-mailgun";
+    config.openai.api_key = "sk-openai-key";
+    config.auth.access_token = "access-token-jwt";
+    config.auth.refresh_token = "refresh-token-value";
+    save_config(config);
+
+    const std::string text = read_text(home_config());
+    for (const auto& secret : {"smtp-pass", "SG.sendgrid", "key-mailgun", "sk-openai",
+                               "access-token-jwt", "refresh-token-value"}) {
+        QVERIFY2(text.find(secret) == std::string::npos, secret);
+    }
+    std::size_t protected_values = 0;
+    for (auto at = text.find("= \"enc:v1:"); at != std::string::npos;
+         at = text.find("= \"enc:v1:", at + 1)) {
+        ++protected_values;
+    }
+    QCOMPARE(protected_values, std::size_t(6));
+    QVERIFY(load_config() == config);
+    QCOMPARE(q(get_config_value("openai.api_key").get<std::string>()), QString("sk-openai-key"));
+
+    const auto perms = fs::status(platform::secret_key_file()).permissions();
+    QCOMPARE(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    QCOMPARE(fs::file_size(platform::secret_key_file()), std::uintmax_t(32));
+}
+
+void ConfigTest::plain_secret_protected_on_next_save() {
+    write_text(home_config(),
+               "[openai]\napi_key = \"sk-plain-123\"\n[auth]\nrefresh_token = \"rt-plain\"\n");
+    AppConfig config = load_config();
+    QCOMPARE(q(config.openai.api_key), QString("sk-plain-123"));
+    QCOMPARE(q(config.auth.refresh_token), QString("rt-plain"));
+
+    set_config_value("general.language", "sk");
+    const std::string text = read_text(home_config());
+    QVERIFY(text.find("sk-plain-123") == std::string::npos);
+    QVERIFY(text.find("rt-plain") == std::string::npos);
+    config = load_config();
+    QCOMPARE(q(config.openai.api_key), QString("sk-plain-123"));
+    QCOMPARE(q(config.auth.refresh_token), QString("rt-plain"));
+
+    set_config_value("auth.access_token", "fresh-token");
+    QVERIFY(read_text(home_config()).find("fresh-token") == std::string::npos);
+    QCOMPARE(q(load_config().auth.access_token), QString("fresh-token"));
+}
+
+void ConfigTest::undecryptable_secret_loads_empty() {
+    AppConfig config;
+    config.general.language = "hu";
+    config.openai.api_key = "sk-lost-key";
+    config.auth.access_token = "token-kept";
+    save_config(config);
+
+    // A damaged value: only that secret is lost.
+    std::string text = read_text(home_config());
+    const auto at = text.find("api_key = \"enc:v1:") + std::string("api_key = \"enc:v1:").size();
+    text.replace(at, 4, "AAAA");
+    write_text(home_config(), text);
+    {
+        test::StdoutCapture console;
+        const AppConfig loaded = load_config();
+        QCOMPARE(q(loaded.openai.api_key), QString());
+        QCOMPARE(q(loaded.auth.access_token), QString("token-kept"));
+        QCOMPARE(q(console.text()), "Warning: Could not decrypt openai.api_key in " +
+                                        q(home_config()) + "; it is left empty.\n");
+    }
+
+    // The key file is gone: every secret is lost, the rest of the file loads.
+    save_config(config);
+    fs::remove(platform::secret_key_file());
+    test::StdoutCapture console;
+    const AppConfig loaded = load_config();
+    QCOMPARE(q(loaded.general.language), QString("hu"));
+    QCOMPARE(q(loaded.openai.api_key), QString());
+    QCOMPARE(q(loaded.auth.access_token), QString());
+    QVERIFY(q(console.text()).contains("openai.api_key"));
+    QVERIFY(q(console.text()).contains("auth.access_token"));
+    QVERIFY(!q(console.text()).contains("sk-lost") && !q(console.text()).contains("token-kept"));
+}
+
+void ConfigTest::secret_key_file_location() {
+    const fs::path home = home_dir();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / "xdg").string()));
+    QCOMPARE(q(platform::secret_key_file()), q(home / "xdg" / "kestrova" / "secret.key"));
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(q(platform::secret_key_file()), q(home / ".config" / "kestrova" / "secret.key"));
+
+    QTemporaryDir elsewhere;
+    const fs::path key_file = fs::path(elsewhere.path().toStdString()) / "keys" / "my.key";
+    qputenv("KESTROVA_SECRET_KEY_FILE", QByteArray::fromStdString(key_file.string()));
+    QCOMPARE(q(platform::secret_key_file()), q(key_file));
+    const std::string sealed = platform::protect_secret("hello");
+    QVERIFY(fs::exists(key_file));
+    QCOMPARE(q(platform::unprotect_secret(sealed).value_or("")), QString("hello"));
+    QVERIFY(platform::protect_secret("hello") != sealed);  // a fresh nonce every time
+    QVERIFY(!platform::unprotect_secret("not base64 !").has_value());
+    QVERIFY(!platform::unprotect_secret("").has_value());
+
+    write_text(key_file, "short");
+    QVERIFY(!error_of([] { platform::protect_secret("x"); }).empty());
+    QVERIFY(!platform::unprotect_secret(sealed).has_value());
+}
+
+void ConfigTest::data_dir_and_db_path() {
+    const fs::path home = home_dir();
+    const fs::path standard =
+        is_development_run() ? home / ".kestrova" : platform::user_app_data_dir() / "Kestrova";
+    QCOMPARE(q(get_data_dir()), q(standard));
+    QVERIFY(fs::is_directory(standard));
+    if (!is_development_run()) QSKIP("general.data_dir is used by development runs only");
+
+    set_config_value("general.data_dir", "~/deep/nested/data");
+    QCOMPARE(q(get_data_dir()), q(home / "deep" / "nested" / "data"));
+    QVERIFY(fs::is_directory(home / "deep" / "nested" / "data"));
+    QCOMPARE(q(get_db_path()), q(home / "deep" / "nested" / "data" / "kestrova.db"));
+
+    write_text(home / "deep" / "file", "x");
+    set_config_value("general.data_dir", (home / "deep" / "file" / "data").string());
+    QVERIFY(!error_of([] { get_data_dir(); }).empty());
+}
+
+KESTROVA_TEST(ConfigTest);
+#include "test_config.moc"
