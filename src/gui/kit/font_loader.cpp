@@ -75,13 +75,13 @@ bool FontLoader::load_icon_font() {
     if (icon_family_) return true;
     const FontLocations where = current_locations();
     const fs::path beside_package = where.package_dir / ICON_FONT_FOLDER;
-    icon_family_ = register_font(
-        {where.resource_dir / ICON_FONT_FILE, where.package_dir / ICON_FONT_FILE,
-         beside_package / ICON_FONT_FILE, beside_package / "static" / ICON_FONT_FILE},
-        {"[icons] Warning: Could not find Material Symbols font file at ",
-         "[icons] Error: Failed to load font from ",
-         "[icons] Error: No font families found after loading",
-         "[icons] Loaded Material Symbols font: "});
+    icon_family_ =
+        register_font({where.resource_dir / ICON_FONT_FILE, where.package_dir / ICON_FONT_FILE,
+                       beside_package / ICON_FONT_FILE, beside_package / "static" / ICON_FONT_FILE},
+                      {"[icons] Warning: Could not find Material Symbols font file at ",
+                       "[icons] Error: Failed to load font from ",
+                       "[icons] Error: No font families found after loading",
+                       "[icons] Loaded Material Symbols font: "});
     return icon_family_.has_value();
 }
 

@@ -44,7 +44,8 @@ namespace {
 
 bool is_transparent_text(const QString& text) {
     const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() || trimmed.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0;
+    return trimmed.isEmpty() ||
+           trimmed.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -56,7 +57,9 @@ QColor palette_color(const QString& text) {
     const QString trimmed = text.trimmed();
     if (hex.match(trimmed).hasMatch()) return QColor::fromString(trimmed);
     if (const auto match = rgba.match(trimmed); match.hasMatch()) {
-        const auto channel = [&](int index) { return std::min(match.captured(index).toInt(), 255); };
+        const auto channel = [&](int index) {
+            return std::min(match.captured(index).toInt(), 255);
+        };
         QColor color(channel(1), channel(2), channel(3));
         // Most entries give alpha as a fraction; the overlay entries give it as 0-255.
         const double alpha = match.captured(4).toDouble();

@@ -96,8 +96,7 @@ inline const QString DEFAULT_GLOW_COLOR = QStringLiteral("rgba(255, 0, 51, 0.6)"
 
 // Replaces the widget's graphics effect by a centred drop-shadow glow. An empty colour
 // means the default one.
-void apply_glow(QWidget* widget, const QString& color = DEFAULT_GLOW_COLOR,
-                qreal blur_radius = 15);
+void apply_glow(QWidget* widget, const QString& color = DEFAULT_GLOW_COLOR, qreal blur_radius = 15);
 
 // Replaces the widget's graphics effect by the active palette's shadow of `level`;
 // does nothing when the depth record has no such level.

@@ -71,14 +71,13 @@ QString get_theme_qss(const QString& theme_name) {
             decl("font-family", w.token("font_header", main_font)), decl("font-weight", "800"),
             decl("letter-spacing", "6px"), decl("font-size", w.token("size_logo", "30px")),
             decl("margin-bottom", "40px"), decl("border", "none")});
-    w.rule("QLabel#navIcon", {decl("color", w.token("text_dim")),
-                              decl("background", "transparent"), decl("border", "none")});
+    w.rule("QLabel#navIcon", {decl("color", w.token("text_dim")), decl("background", "transparent"),
+                              decl("border", "none")});
     w.rule("QPushButton#navButton",
            {decl("color", w.token("text_dim")), decl("background", "transparent"),
-            decl("text-align", "left"), decl("padding", "12px 16px"),
-            decl("border-radius", "0px"), decl("font-size", w.token("size_nav", "15px")),
-            decl("font-weight", "100"), decl("letter-spacing", "3px"), decl("border", "none"),
-            decl("outline", "none"),
+            decl("text-align", "left"), decl("padding", "12px 16px"), decl("border-radius", "0px"),
+            decl("font-size", w.token("size_nav", "15px")), decl("font-weight", "100"),
+            decl("letter-spacing", "3px"), decl("border", "none"), decl("outline", "none"),
             decl("font-family", w.token("font_family_mono", "JetBrains Mono"))});
     const QString nav_active_text = w.token("nav_active_text", w.token("text_main"));
     w.rule("QPushButton#navButton:hover",
@@ -88,25 +87,23 @@ QString get_theme_qss(const QString& theme_name) {
            {decl("color", nav_active_text),
             decl("background", w.token("nav_active_bg", "rgba(128, 128, 128, 0.15)")),
             decl("border", "none")});
-    w.rule("QComboBox", {decl("background-color", w.token("surface_1", "transparent")),
-                         decl("color", w.token("text_main")),
-                         decl("border", solid("1px", w.token("divider"))),
-                         decl("border-radius", radius), decl("padding", "6px"),
-                         decl("font-family", mono_font)});
+    w.rule("QComboBox",
+           {decl("background-color", w.token("surface_1", "transparent")),
+            decl("color", w.token("text_main")), decl("border", solid("1px", w.token("divider"))),
+            decl("border-radius", radius), decl("padding", "6px"), decl("font-family", mono_font)});
     w.rule("QComboBox::drop-down", {decl("border", "none")});
-    w.rule("QComboBox::down-arrow",
-           {decl("image", "none"), decl("border-left", "5px solid transparent"),
-            decl("border-right", "5px solid transparent"),
-            decl("border-top", solid("5px", w.token("text_secondary"))),
-            decl("margin-right", "8px")});
+    w.rule(
+        "QComboBox::down-arrow",
+        {decl("image", "none"), decl("border-left", "5px solid transparent"),
+         decl("border-right", "5px solid transparent"),
+         decl("border-top", solid("5px", w.token("text_secondary"))), decl("margin-right", "8px")});
     w.rule("QLabel#metricLabel",
            {decl("font-size", w.token("size_stat_label", "11px")), decl("font-weight", "500"),
             decl("color", w.token("text_secondary")), decl("text-transform", "uppercase"),
             decl("letter-spacing", "2px"), decl("font-family", mono_font)});
-    w.rule("QLabel#metricValue",
-           {decl("font-size", w.token("size_stat_value", "36px")), decl("font-weight", "300"),
-            decl("color", w.token("text_main")), decl("letter-spacing", "-1px"),
-            decl("font-family", mono_font)});
+    w.rule("QLabel#metricValue", {decl("font-size", w.token("size_stat_value", "36px")),
+                                  decl("font-weight", "300"), decl("color", w.token("text_main")),
+                                  decl("letter-spacing", "-1px"), decl("font-family", mono_font)});
     w.rule("QLabel#sectionHeader",
            {decl("font-size", w.token("size_body", "12px")), decl("font-weight", "600"),
             decl("color", w.token("text_main")), decl("letter-spacing", "2px"),
