@@ -29,15 +29,6 @@ QString to_qstring(const fs::path& path) {
     return QString::fromStdU16String(path.generic_u16string());
 }
 
-}  // namespace
-
-FontLocations FontLoader::current_locations() const {
-    if (locations_) return *locations_;
-    return {resource_dir(), executable_dir()};
-}
-
-namespace {
-
 // The console lines of one font; `no_family` may be null (no line).
 struct FontMessages {
     const char* not_found;
@@ -70,6 +61,11 @@ std::optional<QString> register_font(std::initializer_list<fs::path> candidates,
 }
 
 }  // namespace
+
+FontLocations FontLoader::current_locations() const {
+    if (locations_) return *locations_;
+    return {resource_dir(), executable_dir()};
+}
 
 bool FontLoader::load_icon_font() {
     if (icon_family_) return true;

@@ -69,7 +69,8 @@ struct SubjectColor {
 extern const ThemeTable THEMES;
 
 // The active palette of the process, a copy of Obsidian until a theme is activated.
-// Interface thread only.
+// Interface thread only; like THEMES, ready once main() runs (not during static
+// initialisation of other files).
 extern Palette COLORS;
 
 // The six subject colours; the first is a new subject's default.
