@@ -1,0 +1,115 @@
+#include "gui/kit/widgets/document_preview_widget.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <iostream>
+
+#include "gui/kit/widgets/themed_sheet.h"
+#include "pdf/document.h"
+
+namespace kestrova {
+
+namespace {
+
+// The first `count` characters, counting characters outside the basic plane once.
+QString first_characters(const QString& text, int count, bool* cut) {
+    const QList<uint> code_points = text.toUcs4();
+    *cut = code_points.size() > count;
+    return *cut ? QString::fromUcs4(reinterpret_cast<const char32_t*>(code_points.constData()),
+                                    count)
+                : text;
+}
+
+}  // namespace
+
+DocumentPreviewWidget::DocumentPreviewWidget(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("docPreview"));
+    setStyleSheet(themed_sheet(QStringLiteral(
+        "QFrame#docPreview { background-color: @glass; border: 1px solid @divider;"
+        " border-radius: @radius_lg; }")));
+    setFixedHeight(280);
+
+    auto* layout = new QVBoxLayout(this);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    scroll_->viewport()->setAutoFillBackground(false);
+
+    content_ = new QLabel(scroll_);
+    content_->setWordWrap(true);
+    content_->setAlignment(Qt::AlignCenter);
+    content_->setAutoFillBackground(false);
+    scroll_->setWidget(content_);
+    layout->addWidget(scroll_);
+
+    show_empty();
+}
+
+void DocumentPreviewWidget::show_empty() {
+    content_->clear();
+    content_->setTextFormat(Qt::PlainText);
+    content_->setText(QStringLiteral("SELECT_DOCUMENT_FOR_PREVIEW"));
+    content_->setAlignment(Qt::AlignCenter);
+    content_->setStyleSheet(themed_sheet(QStringLiteral(
+        "color: @text_dim; font-family: @font_family_mono; font-size: @size_small;"
+        " padding: @spacing_md; background: transparent; border: none;")));
+}
+
+void DocumentPreviewWidget::show_text_preview(const QString& text, const QString& title) {
+    bool cut = false;
+    QString preview = first_characters(text, MAX_PREVIEW_CHARS, &cut).trimmed();
+    if (cut) preview += QStringLiteral("...");
+    // Documents are plain text: "<" in a note must show, not start markup.
+    QString html;
+    if (!title.isEmpty()) {
+        html = QStringLiteral("<b style='color: white;'>%1</b><br><br>").arg(title.toHtmlEscaped());
+    }
+    html += preview.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+
+    content_->clear();
+    content_->setTextFormat(Qt::RichText);
+    content_->setText(html);
+    content_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    content_->setStyleSheet(themed_sheet(QStringLiteral(
+        "color: rgba(255, 255, 255, 0.7); font-size: @size_stat_label; padding: @spacing_md;"
+        " background: transparent; border: none;")));
+}
+
+bool DocumentPreviewWidget::show_pdf_preview(const QByteArray& pdf_bytes, const QString& title) {
+    try {
+        const pdf::Document document(pdf_bytes);
+        if (document.page_count() > 0) {
+            const QSizeF page = document.page_size(0);
+            const double scale = std::min({300.0 / page.width(), 180.0 / page.height(), 1.5});
+            const QImage thumbnail = document.render_page(0, scale);
+            content_->clear();
+            content_->setPixmap(QPixmap::fromImage(thumbnail));
+            content_->setAlignment(Qt::AlignCenter);
+            content_->setStyleSheet(themed_sheet(QStringLiteral(
+                "padding: @spacing_md; background: transparent; border: none;")));
+            return true;
+        }
+    } catch (const std::exception& e) {
+        std::cout << "PDF preview error: " << e.what() << std::endl;
+    }
+    show_pdf_fallback(title);
+    return false;
+}
+
+void DocumentPreviewWidget::show_pdf_fallback(const QString& title) {
+    content_->clear();
+    content_->setTextFormat(Qt::PlainText);
+    content_->setText(QStringLiteral("📄 %1\n\n[PDF Preview Unavailable]").arg(title));
+    content_->setAlignment(Qt::AlignCenter);
+    content_->setStyleSheet(themed_sheet(QStringLiteral(
+        "color: @text_secondary; font-size: @size_body; padding: @spacing_md;"
+        " background: transparent; border: none;")));
+}
+
+}  // namespace kestrova

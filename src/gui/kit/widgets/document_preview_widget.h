@@ -1,0 +1,41 @@
+// The library's preview of the selected document: the start of a text, or a
+// thumbnail of a PDF's first page.
+#pragma once
+
+#include <QByteArray>
+#include <QFrame>
+
+class QLabel;
+class QScrollArea;
+
+namespace kestrova {
+
+class DocumentPreviewWidget : public QFrame {
+    Q_OBJECT
+public:
+    // Texts longer than this many characters are cut and marked with "...".
+    static constexpr int MAX_PREVIEW_CHARS = 500;
+
+    explicit DocumentPreviewWidget(QWidget* parent = nullptr);
+
+    // No document: the "SELECT_DOCUMENT_FOR_PREVIEW" hint.
+    void show_empty();
+
+    // The first characters of the text, under the title in bold when there is one.
+    void show_text_preview(const QString& text, const QString& title = QString());
+
+    // A thumbnail of the first page; true when it is shown. A document without pages
+    // or one that cannot be read shows a fallback note instead and gives false.
+    bool show_pdf_preview(const QByteArray& pdf_bytes, const QString& title = QString());
+
+    // The label that shows the text or the thumbnail.
+    QLabel* content_label() const { return content_; }
+
+private:
+    void show_pdf_fallback(const QString& title);
+
+    QScrollArea* scroll_;
+    QLabel* content_;
+};
+
+}  // namespace kestrova

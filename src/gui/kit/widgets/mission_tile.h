@@ -1,0 +1,46 @@
+// An editable value with a unit and a stepper (the study selection's duration and
+// limits). The owner connects the stepper buttons; the tile only tidies what the
+// user types: "12k chars" in a tile of unit CHARS becomes "12".
+#pragma once
+
+#include <QFrame>
+
+#include "gui/kit/depth_widget_mixin.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kestrova {
+
+class MissionTile : public QFrame, public DepthWidgetMixin {
+    Q_OBJECT
+public:
+    MissionTile(const QString& caption, const QString& value, const QString& unit,
+                QWidget* parent = nullptr);
+
+    void set_value(const QString& value);
+    QString value() const;
+
+    QLineEdit* val_edit() const { return val_edit_; }
+    QPushButton* minus_btn() const { return minus_btn_; }
+    QPushButton* plus_btn() const { return plus_btn_; }
+
+    void update_theme();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void normalise_value();
+
+    QString unit_;
+    QLabel* caption_label_;
+    QLineEdit* val_edit_;
+    QLabel* unit_label_;
+    QPushButton* minus_btn_;
+    QPushButton* plus_btn_;
+};
+
+}  // namespace kestrova
