@@ -1,5 +1,7 @@
 #include "core/database/migrations.h"
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -9,6 +11,7 @@
 namespace kestrova {
 namespace {
 
+// Column names in lower case: SQLite compares identifiers without regard to case.
 std::set<std::string> columns_of(sqlite3* db, const std::string& table) {
     // Table names here are fixed identifiers of this file, never outside input.
     sql::Statement statement(db, "PRAGMA table_info(" + table + ")");
@@ -16,7 +19,10 @@ std::set<std::string> columns_of(sqlite3* db, const std::string& table) {
     while (statement.step()) {
         sql::Row row(statement);
         row.skip();  // cid
-        columns.insert(row.text());
+        std::string name = row.text();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        columns.insert(std::move(name));
     }
     return columns;
 }
