@@ -1,0 +1,146 @@
+// The facade's session bookkeeping, XP, streak and missions.
+#include "core/clock.h"
+#include "core/config.h"
+#include "core/database/database.h"
+#include "core/error.h"
+#include "gui/db/gui_database.h"
+#include "gui/db/name_resolution.h"
+
+namespace kestrova {
+namespace {
+
+// The streak shown to the user: a streak whose last day is before yesterday is
+// broken, whatever the stored count says.
+std::int64_t displayed_streak(const StreakRecord& streak) {
+    if (!streak.last_study_date || *streak.last_study_date < clock::days_ago(1)) return 0;
+    return streak.current_streak;
+}
+
+// Counts today towards the streak once today's XP has reached the daily goal.
+void update_streak_for_today(Database& db) {
+    const StreakRecord streak = db.get_streak();
+    if (streak.daily_xp < streak.daily_xp_goal) return;
+    const std::string today = clock::today();
+    if (streak.last_study_date == today) return;
+    std::int64_t current = 1;
+    std::int64_t longest = streak.longest_streak;
+    if (streak.last_study_date == clock::days_ago(1)) {
+        current = streak.current_streak + 1;
+        longest = std::max(longest, current);
+    } else if (!streak.last_study_date) {
+        longest = std::max<std::int64_t>(longest, 1);
+    }
+    db.update_streak(std::nullopt, current, longest, today, 0);
+}
+
+}  // namespace
+
+// Sessions -------------------------------------------------------------------------
+
+std::int64_t GUIDatabase::create_session(const std::string& session_type,
+                                         std::int64_t planned_duration_minutes,
+                                         std::optional<std::int64_t> subject_id,
+                                         bool eye_tracking_enabled) {
+    return run([&](Database& db) {
+        return db.create_session(session_type, planned_duration_minutes, subject_id,
+                                 std::nullopt, eye_tracking_enabled);
+    });
+}
+
+void GUIDatabase::end_session(std::int64_t session_id, const std::string& output, double score,
+                              bool completed, std::int64_t actual_duration) {
+    // Every step commits on its own: a failure leaves the earlier steps in place.
+    run([&](Database& db) {
+        if (!output.empty()) db.update_session_output(session_id, output);
+        db.complete_session(session_id, actual_duration, 0, 0, score, 0, 0);
+        if (!completed) return;
+        const std::int64_t minutes = actual_duration / 60;
+        if (minutes >= 1) db.update_habit_progress("focus_session_time", minutes);
+        if (score >= 90.0) db.update_habit_progress("peak_focus", 1);
+        update_streak_for_today(db);
+    });
+}
+
+std::int64_t GUIDatabase::start_session(const std::optional<std::string>& subject_name,
+                                        const std::optional<std::string>& topic_name,
+                                        std::int64_t duration_minutes,
+                                        const std::string& session_type) {
+    return run([&](Database& db) {
+        const CardSelection selection = resolve_card_selection(db, subject_name, topic_name);
+        return db.create_session(session_type, duration_minutes, selection.subject_id,
+                                 selection.topic_id, true);
+    });
+}
+
+std::int64_t GUIDatabase::create_study_session(std::int64_t card_id,
+                                               std::int64_t duration_minutes, bool eye_tracking) {
+    return run([&](Database& db) {
+        const std::optional<Card> card = db.get_card(card_id);
+        if (!card) throw Error("Card " + std::to_string(card_id) + " not found");
+        return db.create_session("study_mode", duration_minutes, card->subject_id,
+                                 card->topic_id, eye_tracking);
+    });
+}
+
+void GUIDatabase::record_eye_tracking_event(std::int64_t session_id,
+                                            const std::string& event_type,
+                                            const std::optional<std::string>& details) {
+    std::optional<nlohmann::ordered_json> gaze;
+    if (details) gaze = nlohmann::ordered_json{{"details", *details}};
+    run([&](Database& db) {
+        db.log_eye_tracking_event(session_id, event_type, std::nullopt, gaze);
+    });
+}
+
+// XP, streak and missions ------------------------------------------------------------
+
+std::int64_t GUIDatabase::get_current_streak() {
+    return run([](Database& db) { return displayed_streak(db.get_streak()); });
+}
+
+std::int64_t GUIDatabase::get_daily_xp() {
+    return run([](Database& db) { return db.get_streak().daily_xp; });
+}
+
+std::int64_t GUIDatabase::get_daily_xp_goal() {
+    return run([](Database& db) { return db.get_streak().daily_xp_goal; });
+}
+
+std::int64_t GUIDatabase::get_total_xp() {
+    return run([](Database& db) { return db.get_streak().total_xp; });
+}
+
+void GUIDatabase::update_daily_xp_goal(std::int64_t goal) {
+    run([&](Database& db) { db.update_daily_xp_goal(goal); });
+}
+
+StreakData GUIDatabase::get_streak_data() {
+    // The goal shown here is the configured one, read from the file at every call.
+    const std::int64_t configured_goal = load_config().gamification.daily_xp_goal;
+    return run([&](Database& db) {
+        const StreakRecord streak = db.get_streak();
+        StreakData data;
+        data.current_streak = displayed_streak(streak);
+        data.longest_streak = streak.longest_streak;
+        data.total_xp = streak.total_xp;
+        data.daily_xp = streak.daily_xp;
+        data.daily_xp_goal = configured_goal;
+        data.level = streak.level;
+        data.last_study_date = streak.last_study_date;
+        return data;
+    });
+}
+
+std::vector<Habit> GUIDatabase::list_habits() {
+    return run([](Database& db) { return db.list_habits(); });
+}
+
+void GUIDatabase::complete_manual_habit(std::int64_t habit_id) {
+    run([&](Database& db) { db.complete_manual_habit(habit_id); });
+}
+
+void GUIDatabase::update_habit_progress(const std::string& action_type, std::int64_t increment) {
+    run([&](Database& db) { db.update_habit_progress(action_type, increment); });
+}
+
+}  // namespace kestrova
