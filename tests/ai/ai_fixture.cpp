@@ -1,0 +1,27 @@
+#include "ai_fixture.h"
+
+#include <filesystem>
+
+#include "core/config.h"
+
+namespace kestrova::test {
+
+void save_openai_config(const std::optional<std::string>& api_key, const std::string& model) {
+    AppConfig config;
+    config.openai.api_key = api_key.value_or("");
+    config.openai.model = model;
+    save_config(config);
+}
+
+AiFixture::AiFixture(const std::optional<std::string>& api_key, const std::string& model) {
+    save_openai_config(api_key, model);
+}
+
+AiFixture::~AiFixture() {
+    std::error_code ignored;
+    std::filesystem::remove(get_config_path(), ignored);
+}
+
+std::string request_dump(const RecordedRequest& request) { return request.json().dump(2); }
+
+}  // namespace kestrova::test
