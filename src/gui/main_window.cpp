@@ -9,8 +9,10 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <iostream>
 
 #include "core/i18n.h"
+#include "gui/db/gui_database.h"
 #include "gui/kit/icons.h"
 #include "gui/kit/styles.h"
 #include "gui/message_box.h"
@@ -52,7 +54,7 @@ bool invoke_if_offered(QObject* object, const char* signature, const char* name)
 
 MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget* parent)
     : QMainWindow(parent),
-      db_(db),
+      db_(db ? db : &get_gui_db()),
       config_(config ? std::move(*config) : load_config()),
       i18n_(I18N::get_instance(config_.general.language)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
@@ -72,6 +74,8 @@ MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget
     status_timer_.setInterval(2000);
     connect(&status_timer_, &QTimer::timeout, this, &MainWindow::_update_status_line);
     status_timer_.start();
+
+    QTimer::singleShot(100, this, &MainWindow::_initial_load);
 }
 
 MainWindow::~MainWindow() = default;
@@ -293,9 +297,37 @@ void MainWindow::retranslate_ui() {
     }
     stable_label_->setText(tr_key(i18n_, "app.stable"));
     uptime_label_->setText(tr_key(i18n_, "app.uptime") + ":");
+    _update_sidebar_stats();
     update_title_text();
     for (int i = 0; i < stack_->count(); ++i) {
         invoke_if_offered(stack_->widget(i), "retranslate_ui()", "retranslate_ui");
+    }
+}
+
+void MainWindow::_initial_load() {
+    try {
+        db_->run_maintenance();
+    } catch (const std::exception& error) {
+        // The day's reset can wait for the next start; the library must still open.
+        std::cout << "[MainWindow] Daily maintenance failed: " << error.what() << std::endl;
+    }
+    _refresh_all_views();
+    _update_sidebar_stats();
+}
+
+void MainWindow::_update_sidebar_stats() {
+    try {
+        const auto fill = [this](const char* key, std::int64_t number) {
+            return tr_key(i18n_, key).replace(QStringLiteral("{}"), QString::number(number));
+        };
+        const std::int64_t streak = db_->get_current_streak();
+        const std::int64_t due = db_->get_due_cards_count();
+        const std::int64_t xp = db_->get_total_xp();
+        streak_label_->setText(fill("sidebar.streak", streak));
+        due_label_->setText(fill("sidebar.due", due));
+        xp_label_->setText(fill("sidebar.xp", xp));
+    } catch (const std::exception& error) {
+        std::cout << "Error loading sidebar stats: " << error.what() << std::endl;
     }
 }
 
@@ -394,6 +426,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     status_timer_.stop();
+    try {
+        db_->close();
+    } catch (const std::exception& error) {
+        std::cout << "[MainWindow] Closing the database failed: " << error.what() << std::endl;
+    }
     event->accept();
 }
 

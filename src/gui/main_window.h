@@ -41,11 +41,14 @@ public:
     void _refresh_all_views();
     // Applies a theme by name (unknown names: Obsidian) to the whole window.
     void apply_theme(const QString& theme_name);
+    // Streak, due cards and XP in the sidebar's status card.
+    void _update_sidebar_stats();
 
     void set_navigation_locked(bool locked) { navigation_locked_ = locked; }
     bool navigation_locked() const { return navigation_locked_; }
     int current_index() const;
     QWidget* screen(int index) const;
+    GUIDatabase& db() { return *db_; }
     AppConfig& config() { return config_; }
 
 protected:
@@ -58,6 +61,7 @@ private:
     QWidget* build_footer();
     void build_screens();
     void connect_screens();
+    void _initial_load();
     void _update_status_line();
     void style_frame();
     void colour_nav_icons();

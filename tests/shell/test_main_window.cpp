@@ -6,9 +6,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 
 #include "core/crash_log.h"
+#include "core/i18n.h"
+#include "gui/db/gui_database.h"
+#include "gui/kit/styles.h"
 #include "gui/main_window.h"
 #include "gui/message_box.h"
 #include "gui/platform/crash_box.h"
@@ -18,6 +23,18 @@
 using namespace kestrova;
 
 namespace {
+
+// A window over its own store in a temporary folder.
+struct WindowFixture {
+    QTemporaryDir dir;
+    GUIDatabase db{std::filesystem::path(dir.path().toStdString()) / "kestrova.db"};
+    std::unique_ptr<MainWindow> window;
+
+    WindowFixture() {
+        db.connect();
+        window = std::make_unique<MainWindow>(&db, AppConfig{});
+    }
+};
 
 QList<QPushButton*> nav_buttons(MainWindow& window) {
     QList<QPushButton*> buttons;
@@ -37,10 +54,15 @@ private slots:
     void f11_twice_restores_size();
     void status_line_is_replaced_by_readings();
     void runtime_failure_is_logged_and_boxed();
+    void theme_title_and_glows();
+    void theme_switch_restores_palette();
+    void sidebar_stats_after_initial_load();
+    void fresh_start_creates_the_store();
 };
 
 void MainWindowTest::frame_at_start() {
-    MainWindow window(nullptr, AppConfig{});
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
     QCOMPARE(window.windowTitle(), QString("kestrova v1.0.0-PRO"));
     QCOMPARE(window.minimumSize(), QSize(1400, 900));
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
@@ -62,7 +84,8 @@ void MainWindowTest::frame_at_start() {
 }
 
 void MainWindowTest::navigation_and_lock() {
-    MainWindow window(nullptr, AppConfig{});
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
     const auto buttons = nav_buttons(window);
     QTest::mouseClick(buttons[5], Qt::LeftButton);
     QCOMPARE(window.current_index(), 5);
@@ -91,7 +114,8 @@ void MainWindowTest::navigation_and_lock() {
 }
 
 void MainWindowTest::f11_twice_restores_size() {
-    MainWindow window(nullptr, AppConfig{});
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
     window.resize(1500, 950);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -104,7 +128,8 @@ void MainWindowTest::f11_twice_restores_size() {
 }
 
 void MainWindowTest::status_line_is_replaced_by_readings() {
-    MainWindow window(nullptr, AppConfig{});
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
     QLabel* status = nullptr;
     for (auto* label : window.findChild<QWidget*>("footerBar")->findChildren<QLabel*>("sysFont")) {
         if (label->text().startsWith("CORE_SYSTEM")) status = label;
@@ -144,6 +169,80 @@ void MainWindowTest::runtime_failure_is_logged_and_boxed() {
     const QString text = QString::fromUtf8(log.readAll());
     QCOMPARE(text.count("] Runtime Error: boom\n"), 2);
     QVERIFY(text.startsWith("["));
+}
+
+void MainWindowTest::theme_title_and_glows() {
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    auto* title = window.findChild<QLabel*>("titleLabel");
+    auto* logo = window.findChild<QLabel*>("sidebarLogo");
+    QCOMPARE(title->text(), QString("KESTROVA // COMMAND CENTER"));
+    QVERIFY(!logo->graphicsEffect());
+
+    window.apply_theme("Red Cyberpunk");
+    QVERIFY(logo->graphicsEffect());
+    QVERIFY(title->graphicsEffect());
+    QCOMPARE(QString::fromStdString(window.config().general.design), QString("Red Cyberpunk"));
+
+    window.apply_theme("Daylight");
+    QVERIFY(!logo->graphicsEffect());
+    QVERIFY(!title->graphicsEffect());
+    QCOMPARE(title->text(), QString("KESTROVA // DAYLIGHT"));
+
+    window.apply_theme("No Such Theme");
+    QCOMPARE(QString::fromStdString(window.config().general.design), QString("Obsidian"));
+    QCOMPARE(window.styleSheet(), get_theme_qss("Obsidian"));
+}
+
+void MainWindowTest::theme_switch_restores_palette() {
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    window.apply_theme("Daylight");
+    window.apply_theme("Obsidian");
+    const Palette& obsidian = THEMES.at("Obsidian");
+    for (const auto& [key, value] : obsidian.tokens) {
+        QVERIFY2(COLORS[key] == value, qPrintable(key));
+    }
+    // The current screen's icon takes the active colour, the others the dim one.
+    const auto icons = window.findChildren<QLabel*>("navIcon");
+    QVERIFY(icons[0]->styleSheet().contains(COLORS["nav_active_text"]));
+    QVERIFY(icons[1]->styleSheet().contains(COLORS["text_dim"]));
+}
+
+void MainWindowTest::sidebar_stats_after_initial_load() {
+    WindowFixture fixture;
+    QStringList texts;
+    const auto labels = [&] {
+        texts.clear();
+        for (auto* label : fixture.window->findChild<QWidget*>("statusCard")
+                               ->findChildren<QLabel*>("sysFont")) {
+            texts << label->text();
+        }
+        return texts;
+    };
+    QCOMPARE(labels(), (QStringList{"STREAK: 0 DAYS", "DUE: 0 ASSETS", "SCORE: 0"}));
+    const auto subject = fixture.db.create_subject("Physics");
+    Q_UNUSED(subject);
+    fixture.db.create_topic("Physics", "Optics");
+    fixture.db.create_card("Physics", "Optics", "Snell", "n1 sin a = n2 sin b", "flashcard");
+    fixture.window->_update_sidebar_stats();  // as the initial load does: the XP row exists
+    fixture.db.update_habit_progress("review_cards", 1000);  // completes the mission: XP
+    fixture.window->_update_sidebar_stats();
+    const QString expected_due = QString::fromStdString(I18N::get_instance().t("sidebar.due"))
+                                     .replace("{}", "1");
+    QTRY_VERIFY(labels().contains(expected_due));
+    QVERIFY(!labels().contains("SCORE: 0"));
+}
+
+void MainWindowTest::fresh_start_creates_the_store() {
+    // The shared store of a first start lands in the data folder at the newest version.
+    const auto db_path = get_db_path();
+    QVERIFY(!std::filesystem::exists(db_path));
+    {
+        MainWindow window;
+        QVERIFY(std::filesystem::exists(db_path));
+        window.close();
+    }
 }
 
 KESTROVA_TEST(MainWindowTest);
