@@ -1,4 +1,6 @@
 // Subjects, topics and cards.
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include "core/database/database.h"
@@ -76,6 +78,47 @@ Card read_card(Row row) {
 }
 
 bool given(std::optional<std::int64_t> id) { return id && *id != 0; }
+
+// Card lists come in review order: never scheduled first, then by review date, then
+// by creation. Ordering in memory is cheaper than reading a large library in index
+// order, which costs a separate table lookup per card. Small keys are sorted, and
+// the cards are then moved into place once each.
+std::vector<Card> in_review_order(std::vector<Card> cards) {
+    struct Key {
+        const Card* card;
+        size_t position;
+    };
+    std::vector<Key> keys;
+    keys.reserve(cards.size());
+    for (size_t i = 0; i < cards.size(); ++i) keys.push_back({&cards[i], i});
+    std::sort(keys.begin(), keys.end(), [](const Key& left, const Key& right) {
+        const Card& a = *left.card;
+        const Card& b = *right.card;
+        if (a.next_review != b.next_review) return a.next_review < b.next_review;
+        if (int order = a.created_at.compare(b.created_at); order != 0) return order < 0;
+        return a.id < b.id;
+    });
+
+    // Slot i receives the card at keys[i].position: follow each cycle of that
+    // permutation, moving every card once.
+    std::vector<bool> placed(cards.size(), false);
+    for (size_t start = 0; start < cards.size(); ++start) {
+        if (placed[start]) continue;
+        Card first = std::move(cards[start]);
+        size_t slot = start;
+        while (true) {
+            placed[slot] = true;
+            const size_t source = keys[slot].position;
+            if (source == start) {
+                cards[slot] = std::move(first);
+                break;
+            }
+            cards[slot] = std::move(cards[source]);
+            slot = source;
+        }
+    }
+    return cards;
+}
 
 }  // namespace
 
@@ -232,7 +275,6 @@ std::vector<Card> Database::list_cards(std::optional<std::int64_t> topic_id,
     if (by_subject) query += " AND t.subject_id = ?";
     if (card_type) query += " AND c.card_type = ?";
     if (due_only) query += " AND (c.next_review IS NULL OR c.next_review <= ?)";
-    query += " ORDER BY c.next_review ASC, c.created_at ASC, c.id ASC";
 
     Statement statement(connection(), query);
     int index = 0;
@@ -242,7 +284,7 @@ std::vector<Card> Database::list_cards(std::optional<std::int64_t> topic_id,
     if (due_only) statement.bind_at(++index, clock::today());
     std::vector<Card> cards;
     while (statement.step()) cards.push_back(read_card(Row(statement)));
-    return cards;
+    return in_review_order(std::move(cards));
 }
 
 void Database::update_card_key_points(std::int64_t card_id,

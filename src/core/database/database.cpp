@@ -47,7 +47,11 @@ void Database::connect() {
 
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(db_path_.string().c_str(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   // One thread at a time uses the connection (the
+                                   // facade's database thread): no locking needed.
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                       SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
         sqlite3_close(handle);
@@ -60,6 +64,9 @@ void Database::connect() {
         // flushed at checkpoints), so writes stay quick on slow disks; the file can
         // never be corrupted by a crash, and at worst a power cut loses the last writes.
         sql::exec(conn_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+        // Whole-library lists read every card; a page cache that holds a large library
+        // spares them a system call per page.
+        sql::exec(conn_, "PRAGMA cache_size = -65536");
         sql::exec(conn_, "PRAGMA foreign_keys = ON");
         run_schema_script();
         run_migrations(conn_);

@@ -35,21 +35,85 @@ std::string json_list(const std::vector<std::string>& items) {
     return nlohmann::json(items).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+namespace {
+
+// Reads a JSON list of texts straight into strings, without building a JSON tree
+// first (card lists decode one per card). A number, truth value or null element is
+// kept as its JSON text; nested lists or objects are refused.
+class TextListReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::vector<std::string> items;
+    std::string problem;
+
+    bool null() override { return add("null"); }
+    bool boolean(bool value) override { return add(value ? "true" : "false"); }
+    bool number_integer(number_integer_t value) override { return add(std::to_string(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return add(std::to_string(value)); }
+    bool number_float(number_float_t, const string_t& text) override { return add(text); }
+    bool string(string_t& value) override { return add(std::move(value)); }
+    bool binary(binary_t&) override { return refuse(); }
+    bool start_object(std::size_t) override { return refuse(); }
+    bool key(string_t&) override { return refuse(); }
+    bool end_object() override { return refuse(); }
+    bool start_array(std::size_t) override {
+        if (depth_++ != 0) return refuse();
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        problem = std::string("Stored list is not valid JSON: ") + error.what();
+        return false;
+    }
+
+private:
+    bool add(std::string text) {
+        if (depth_ != 1) return refuse();
+        items.push_back(std::move(text));
+        return true;
+    }
+    bool refuse() {
+        problem = "Stored list is not a JSON list of texts";
+        return false;
+    }
+    int depth_ = 0;
+};
+
+// The form this store writes, ["a","b"] without escapes or blanks, read directly;
+// nullopt for anything else, which the full JSON reader then takes.
+std::optional<std::vector<std::string>> read_plain_list(const std::string& text) {
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
+    std::vector<std::string> items;
+    size_t at = 1;
+    const size_t end = text.size() - 1;
+    if (at == end) return items;
+    while (true) {
+        if (text[at] != '"') return std::nullopt;
+        const size_t close = text.find('"', at + 1);
+        if (close == std::string::npos || close >= end) return std::nullopt;
+        std::string item = text.substr(at + 1, close - at - 1);
+        for (const char c : item) {
+            if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+        }
+        items.push_back(std::move(item));
+        at = close + 1;
+        if (at == end) return items;
+        if (text[at] != ',') return std::nullopt;
+        ++at;
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> decode_json_list(const std::optional<std::string>& text) {
     if (!text || text->empty()) return {};
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        throw Error(std::string("Stored list is not valid JSON: ") + e.what());
-    }
-    if (!parsed.is_array()) throw Error("Stored list is not a JSON array: " + *text);
-    std::vector<std::string> items;
-    items.reserve(parsed.size());
-    for (const auto& item : parsed) {
-        items.push_back(item.is_string() ? item.get<std::string>() : item.dump());
-    }
-    return items;
+    if (auto plain = read_plain_list(*text)) return std::move(*plain);
+    TextListReader reader;
+    if (!nlohmann::json::sax_parse(*text, &reader)) throw Error(reader.problem + ": " + *text);
+    return std::move(reader.items);
 }
 
 }  // namespace kestrova::db_values
