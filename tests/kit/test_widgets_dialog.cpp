@@ -17,6 +17,7 @@ private slots:
     void init();
     void cleanup();
     void shows_title_and_message_on_floating_panel();
+    void long_message_is_shown_whole();
     void buttons_close_with_their_answer_data();
     void buttons_close_with_their_answer();
     void modal_run_returns_the_clicked_answer_data();
@@ -46,6 +47,23 @@ void WidgetDialogTest::shows_title_and_message_on_floating_panel() {
     auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(dialog.graphicsEffect());
     QVERIFY(shadow);
     QCOMPARE(shadow->blurRadius(), COLORS.depth.find("floating")->blur_radius);
+}
+
+void WidgetDialogTest::long_message_is_shown_whole() {
+    const QString message =
+        "ARE YOU SURE YOU WANT TO DELETE 'MOLECULAR BIOLOGY AND GENETICS'?\n\nTHIS WILL "
+        "PERMANENTLY ERASE ALL DOCUMENTS, CARDS, AND STUDY SESSIONS ASSOCIATED WITH THIS SUBJECT.";
+    ProConfirmDialog dialog("ERASE_COMMAND", message);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.width(), 400);
+    QVERIFY(dialog.height() > 220);
+    QLabel* shown = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == message) shown = label;
+    }
+    QVERIFY(shown);
+    QVERIFY(shown->height() >= shown->heightForWidth(shown->width()));
 }
 
 void WidgetDialogTest::buttons_close_with_their_answer_data() {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/kit/widgets/themed_sheet.h"
 
@@ -15,6 +16,9 @@ ProConfirmDialog::AnswerHandler& answer_handler() {
     static ProConfirmDialog::AnswerHandler handler;
     return handler;
 }
+
+constexpr int WIDTH = 400;
+constexpr int MIN_HEIGHT = 220;
 
 const QString LABEL_BASE = QStringLiteral(" background: transparent; border: none;");
 
@@ -32,7 +36,7 @@ ProConfirmDialog::ProConfirmDialog(const QString& title, const QString& message,
     : QDialog(parent), DepthWidgetMixin(this), message_(message) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(400, 220);
+    setFixedWidth(WIDTH);
     setWindowTitle(title);
     apply_depth(QStringLiteral("floating"));
 
@@ -90,6 +94,10 @@ ProConfirmDialog::ProConfirmDialog(const QString& title, const QString& message,
     buttons->addWidget(cancel_btn_);
     buttons->addWidget(confirm_btn_);
     layout->addLayout(buttons);
+
+    // A long warning (the library's subject erasure) would be cut off at the usual
+    // height; the panel grows to show all of it.
+    setFixedHeight(std::max(MIN_HEIGHT, outer->heightForWidth(WIDTH)));
 
     connect(cancel_btn_, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm_btn_, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,5 +1,6 @@
-// The kit's confirmation question ("ERASE_COMMAND"): a frameless floating panel with
-// the title, the message, CANCEL (rejects) and CONFIRM (accepts). The owner runs it
+// The kit's confirmation question ("ERASE_COMMAND"): a frameless floating panel,
+// 400 x 220 or taller when the message needs it, with the title, the message,
+// CANCEL (rejects) and CONFIRM (accepts). The owner runs it
 // with exec() and acts on QDialog::Accepted.
 //
 // Tests answer it without a person: while an answer handler is set, exec() shows
