@@ -1,12 +1,12 @@
-# Resources live beside the program: locales/, the font files and the schema script.
-# They are copied into the build's bin folder so that a run from the build tree finds
-# them exactly where an installed program keeps them.
+# Resources live beside the program in resources/: locales/, the font files and the
+# schema script. They are copied into the build's bin folder so that a run from the
+# build tree finds them exactly where an installed program keeps them.
 file(GLOB_RECURSE KESTROVA_RESOURCE_FILES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/resources/*)
 set(KESTROVA_RESOURCE_STAMP ${CMAKE_BINARY_DIR}/resources.stamp)
 add_custom_command(
   OUTPUT ${KESTROVA_RESOURCE_STAMP}
-  COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR}/resources -DDST=${KESTROVA_BIN_DIR}
+  COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR}/resources -DDST=${KESTROVA_BIN_DIR}/resources
           -P ${PROJECT_SOURCE_DIR}/cmake/CopyResources.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${KESTROVA_RESOURCE_STAMP}
   DEPENDS ${KESTROVA_RESOURCE_FILES} ${PROJECT_SOURCE_DIR}/cmake/CopyResources.cmake

@@ -19,7 +19,7 @@ std::filesystem::path resource_dir() {
     if (const char* dir = std::getenv("KESTROVA_RESOURCE_DIR"); dir && *dir) {
         return std::filesystem::path(dir);
     }
-    return executable_dir();
+    return executable_dir() / "resources";
 }
 
 std::filesystem::path resource_path(const std::string& relative) {

@@ -15,7 +15,8 @@ std::filesystem::path executable_dir();
 bool is_development_run();
 
 // The folder of read-only resources (locales/, fonts, kestrova/core/schema.sql).
-// KESTROVA_RESOURCE_DIR overrides it; otherwise it is the executable's folder.
+// KESTROVA_RESOURCE_DIR overrides it; otherwise it is the folder "resources" beside
+// the executable (a subfolder, since the schema's own folder is named "kestrova").
 std::filesystem::path resource_dir();
 
 // A resource's path: resource_dir() / relative.

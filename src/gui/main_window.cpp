@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -379,6 +380,20 @@ void MainWindow::apply_theme(const QString& theme_name) {
 }
 
 void MainWindow::style_frame() {
+    // Style-sheet colours do not reach child widgets, and a child with a sheet of its
+    // own stops palette inheritance; plain text takes the theme's colour from the
+    // application palette instead.
+    QPalette themed = QApplication::palette();
+    const QColor text = palette_color(COLORS["text_main"]);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        themed.setColor(role, text);
+    }
+    themed.setColor(QPalette::PlaceholderText, palette_color(COLORS["text_dim"]));
+    QApplication::setPalette(themed);
+    title_label_->setStyleSheet(
+        QStringLiteral("QLabel#titleLabel { color: %1; font-family: %2; font-weight: 700; "
+                       "letter-spacing: 3px; background: transparent; }")
+            .arg(COLORS["text_main"], COLORS.value("font_header", COLORS["font_family_main"])));
     main_frame_->setStyleSheet(
         QStringLiteral("QFrame#mainFrame { border: 1px solid %1; border-radius: %2; "
                        "background: %3; }")
