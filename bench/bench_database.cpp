@@ -37,8 +37,8 @@ struct Store {
 Store* g_store = nullptr;
 
 std::string card_text(std::mt19937& random) {
-    static const char* words[] = {"cell", "energy", "membrane", "protein", "enzyme",
-                                  "nucleus", "gradient", "transport", "signal", "pathway"};
+    static const char* words[] = {"cell",    "energy",   "membrane",  "protein", "enzyme",
+                                  "nucleus", "gradient", "transport", "signal",  "pathway"};
     std::string text;
     while (text.size() < 400) {
         text += words[random() % 10];
@@ -63,22 +63,24 @@ void build(Store& store) {
         for (int t = 0; t < TOPICS_PER_SUBJECT; ++t) {
             const auto topic = db.create_topic(subject, "Topic " + std::to_string(t));
             for (int c = 0; c < CARDS_PER_TOPIC; ++c) {
-                const auto card = db.create_card(topic, "Card " + std::to_string(c), card_text(random),
-                                                 c % 2 ? "flashcard" : "study_text",
-                                                 std::vector<std::string>{"cell", "energy"});
+                const auto card = db.create_card(
+                    topic, "Card " + std::to_string(c), card_text(random),
+                    c % 2 ? "flashcard" : "study_text", std::vector<std::string>{"cell", "energy"});
                 cards.push_back(card);
                 // Four in five cards have been reviewed: due dates from a month ago to
                 // two months ahead, so roughly a third of the library is due.
                 if (random() % 5 != 0) {
                     const int offset = static_cast<int>(random() % 91) - 30;
-                    db.update_card_sm2(card, 2.5, 6, 2, clock::local_date(now + hours(24 * offset)));
+                    db.update_card_sm2(card, 2.5, 6, 2,
+                                       clock::local_date(now + hours(24 * offset)));
                 }
             }
         }
     }
     std::vector<std::int64_t> sessions;
     for (int i = 0; i < SESSIONS; ++i) {
-        const auto started = now - hours(24 * (random() % DAYS_OF_HISTORY)) - minutes(random() % 600);
+        const auto started =
+            now - hours(24 * (random() % DAYS_OF_HISTORY)) - minutes(random() % 600);
         clock::set_now(started);
         const auto session = db.create_session("study", 30, subjects[random() % subjects.size()],
                                                std::nullopt, true);
@@ -101,7 +103,8 @@ void BM_list_cards_whole_library(benchmark::State& state) {
 
 void BM_list_cards_due_only(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(g_store->db->list_cards(std::nullopt, std::nullopt, std::nullopt, true));
+        benchmark::DoNotOptimize(
+            g_store->db->list_cards(std::nullopt, std::nullopt, std::nullopt, true));
     }
     state.counters["cards"] = static_cast<double>(
         g_store->db->list_cards(std::nullopt, std::nullopt, std::nullopt, true).size());
@@ -109,7 +112,8 @@ void BM_list_cards_due_only(benchmark::State& state) {
 
 void BM_list_sessions_30_days(benchmark::State& state) {
     const int limit = static_cast<int>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(g_store->db->list_sessions(std::nullopt, 30, limit));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_store->db->list_sessions(std::nullopt, 30, limit));
     state.counters["sessions"] =
         static_cast<double>(g_store->db->list_sessions(std::nullopt, 30, limit).size());
 }

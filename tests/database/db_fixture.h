@@ -47,9 +47,7 @@ public:
         return sql::Row(statement).opt_text();
     }
 
-    std::int64_t rows(const std::string& table) {
-        return integer("SELECT COUNT(*) FROM " + table);
-    }
+    std::int64_t rows(const std::string& table) { return integer("SELECT COUNT(*) FROM " + table); }
 
 private:
     QTemporaryDir dir_;

@@ -24,8 +24,9 @@ void AtomicityTest::complete_session_is_all_or_nothing() {
     TempDatabase store;
     const auto session = store->create_session("study", 30);
     // The last step of completing fails: the session update before it must not stay.
-    store.exec("CREATE TRIGGER refuse BEFORE DELETE ON active_session "
-               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    store.exec(
+        "CREATE TRIGGER refuse BEFORE DELETE ON active_session "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QCOMPARE(error_of([&] { store->complete_session(session, 600); }), std::string("refused"));
     store.exec("DROP TRIGGER refuse");
 
@@ -40,8 +41,9 @@ void AtomicityTest::habit_progress_is_all_or_nothing() {
     TempDatabase store;
     store->get_streak();
     // Paying the reward fails after the missions were already advanced.
-    store.exec("CREATE TRIGGER refuse BEFORE UPDATE OF total_xp ON streaks "
-               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    store.exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE OF total_xp ON streaks "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QCOMPARE(error_of([&] { store->update_habit_progress("peak_focus"); }), std::string("refused"));
     store.exec("DROP TRIGGER refuse");
 
@@ -58,8 +60,9 @@ void AtomicityTest::daily_reset_is_all_or_nothing() {
     TempDatabase store;
     store->get_streak();
     store->add_xp(40);
-    store.exec("CREATE TRIGGER refuse BEFORE UPDATE OF daily_xp ON streaks "
-               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    store.exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE OF daily_xp ON streaks "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QCOMPARE(error_of([&] { perform_daily_maintenance(store.db()); }), std::string("refused"));
     store.exec("DROP TRIGGER refuse");
     for (const Habit& habit : store->list_habits()) QVERIFY(!habit.last_reset);
@@ -68,7 +71,8 @@ void AtomicityTest::daily_reset_is_all_or_nothing() {
 
 void AtomicityTest::failed_migration_leaves_the_file_as_it_was() {
     QTemporaryDir dir;
-    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "kestrova.db";
+    const std::filesystem::path path =
+        std::filesystem::path(dir.path().toStdString()) / "kestrova.db";
     {
         // A version-1 file with one of the three session totals already present: the
         // step that adds all three fails on it, after the streak step before it.
@@ -85,7 +89,8 @@ void AtomicityTest::failed_migration_leaves_the_file_as_it_was() {
         sqlite3_close(raw);
     }
     Database db(path);
-    QCOMPARE(error_of([&] { db.connect(); }), std::string("duplicate column name: avg_focus_score"));
+    QCOMPARE(error_of([&] { db.connect(); }),
+             std::string("duplicate column name: avg_focus_score"));
     QVERIFY(!db.is_connected());
 
     sqlite3* raw = nullptr;
@@ -93,8 +98,11 @@ void AtomicityTest::failed_migration_leaves_the_file_as_it_was() {
     QCOMPARE(sql::query_int(raw, "SELECT version FROM schema_version").value(), 1);
     QCOMPARE(sql::query_int(raw, "SELECT COUNT(*) FROM schema_version").value(), 1);
     // Nothing of the failed step stays, not even its first column.
-    QCOMPARE(sql::query_int(raw, "SELECT COUNT(*) FROM pragma_table_info('sessions') "
-                                 "WHERE name = 'total_distractions'").value(), 0);
+    QCOMPARE(sql::query_int(raw,
+                            "SELECT COUNT(*) FROM pragma_table_info('sessions') "
+                            "WHERE name = 'total_distractions'")
+                 .value(),
+             0);
     sqlite3_close(raw);
 }
 

@@ -136,7 +136,8 @@ void CatalogueTest::topics_list_in_name_order_with_subject_name() {
     QCOMPARE(of_zoo, (std::vector<std::string>{"Birds", "Mammals"}));
 
     std::vector<std::string> all;
-    for (const Topic& topic : store->list_topics()) all.push_back(topic.subject_name + "/" + topic.name);
+    for (const Topic& topic : store->list_topics())
+        all.push_back(topic.subject_name + "/" + topic.name);
     QCOMPARE(all, (std::vector<std::string>{"Art/Paint", "Zoology/Birds", "Zoology/Mammals"}));
 }
 
@@ -166,7 +167,8 @@ void CatalogueTest::key_points_are_stored_as_json_lists() {
     TempDatabase store;
     const auto topic = store->create_topic(store->create_subject("S"), "T");
     const auto none = store->create_card(topic, "none", "");
-    const auto empty = store->create_card(topic, "empty", "", "flashcard", std::vector<std::string>{});
+    const auto empty =
+        store->create_card(topic, "empty", "", "flashcard", std::vector<std::string>{});
     const auto two = store->create_card(topic, "two", "", "flashcard",
                                         std::vector<std::string>{"Zellkern \"nucleus\"", "ATP"});
     const std::string query = "SELECT key_points FROM cards WHERE id = ?";
@@ -192,17 +194,33 @@ void CatalogueTest::list_cards_filters_data() {
     QTest::addColumn<QStringList>("expected");
 
     // Order: never scheduled first, then by review date, then by creation.
-    QTest::newRow("everything") << "" << "" << "" << false << QStringList{"m1", "g1", "a1", "a2"};
-    QTest::newRow("due only") << "" << "" << "" << true << QStringList{"m1", "g1", "a1"};
-    QTest::newRow("subject") << "" << "math" << "" << false << QStringList{"g1", "a1", "a2"};
-    QTest::newRow("topic wins over subject")
-        << "algebra" << "physics" << "" << false << QStringList{"a1", "a2"};
-    QTest::newRow("topic, due") << "algebra" << "" << "" << true << QStringList{"a1"};
-    QTest::newRow("type") << "" << "" << "flashcard" << false << QStringList{"m1", "a2"};
-    QTest::newRow("subject and type") << "" << "math" << "flashcard" << false << QStringList{"a2"};
-    QTest::newRow("id 0 means no filter") << "zero" << "zero" << "" << false
-                                          << QStringList{"m1", "g1", "a1", "a2"};
-    QTest::newRow("type nobody has") << "" << "" << "pdf" << false << QStringList{};
+    QTest::newRow("everything") << ""
+                                << ""
+                                << "" << false << QStringList{"m1", "g1", "a1", "a2"};
+    QTest::newRow("due only") << ""
+                              << ""
+                              << "" << true << QStringList{"m1", "g1", "a1"};
+    QTest::newRow("subject") << ""
+                             << "math"
+                             << "" << false << QStringList{"g1", "a1", "a2"};
+    QTest::newRow("topic wins over subject") << "algebra"
+                                             << "physics"
+                                             << "" << false << QStringList{"a1", "a2"};
+    QTest::newRow("topic, due") << "algebra"
+                                << ""
+                                << "" << true << QStringList{"a1"};
+    QTest::newRow("type") << ""
+                          << ""
+                          << "flashcard" << false << QStringList{"m1", "a2"};
+    QTest::newRow("subject and type") << ""
+                                      << "math"
+                                      << "flashcard" << false << QStringList{"a2"};
+    QTest::newRow("id 0 means no filter") << "zero"
+                                          << "zero"
+                                          << "" << false << QStringList{"m1", "g1", "a1", "a2"};
+    QTest::newRow("type nobody has") << ""
+                                     << ""
+                                     << "pdf" << false << QStringList{};
 }
 
 void CatalogueTest::list_cards_filters() {
@@ -215,8 +233,8 @@ void CatalogueTest::list_cards_filters() {
     PinnedClock clock(2024, 3, 10);
     TempDatabase store;
     const Library lib = build_library(store);
-    const std::map<QString, std::int64_t> ids = {{"math", lib.math}, {"physics", lib.physics},
-                                                 {"algebra", lib.algebra}, {"zero", 0}};
+    const std::map<QString, std::int64_t> ids = {
+        {"math", lib.math}, {"physics", lib.physics}, {"algebra", lib.algebra}, {"zero", 0}};
     const auto id_of = [&](const QString& name) -> std::optional<std::int64_t> {
         if (name.isEmpty()) return std::nullopt;
         return ids.at(name);
@@ -243,8 +261,8 @@ void CatalogueTest::sm2_update_stamps_last_review() {
 void CatalogueTest::hash_lookup_returns_stored_columns() {
     TempDatabase store;
     const auto topic = store->create_topic(store->create_subject("S"), "T");
-    const auto first = store->create_card(topic, "first", "same", "flashcard",
-                                          std::vector<std::string>{"p"});
+    const auto first =
+        store->create_card(topic, "first", "same", "flashcard", std::vector<std::string>{"p"});
     const auto second = store->create_card(topic, "second", "same");
     store->update_card_hash(second, "abc");
     store->update_card_hash(first, "abc");

@@ -18,11 +18,13 @@ namespace {
 
 // The icon names a stored mission may use.
 const std::set<std::string> ICON_NAMES = {
-    "dashboard", "library", "school", "quiz", "psychology", "analytics", "settings", "home",
-    "menu", "search", "add", "close", "check", "arrow_back", "arrow_forward", "refresh",
-    "delete", "edit", "save", "bolt", "folder", "file", "play", "pause", "stop", "timer",
-    "visibility", "visibility_off", "person", "star", "favorite", "warning", "info", "help",
-    "camera", "chart", "trending_up", "book", "shield", "asset"};
+    "dashboard",   "library",    "school",        "quiz",           "psychology", "analytics",
+    "settings",    "home",       "menu",          "search",         "add",        "close",
+    "check",       "arrow_back", "arrow_forward", "refresh",        "delete",     "edit",
+    "save",        "bolt",       "folder",        "file",           "play",       "pause",
+    "stop",        "timer",      "visibility",    "visibility_off", "person",     "star",
+    "favorite",    "warning",    "info",          "help",           "camera",     "chart",
+    "trending_up", "book",       "shield",        "asset"};
 
 std::set<std::string> columns(sqlite3* db, const std::string& table) {
     sql::Statement statement(db, "PRAGMA table_info(" + table + ")");
@@ -91,9 +93,10 @@ void write_version_zero_file(const std::filesystem::path& path) {
         INSERT INTO streaks (current_streak, longest_streak, last_study_date, total_points)
             VALUES (4, 9, '2024-01-01', 1234);
     )sql");
-    const std::pair<const char*, const char*> habits[] = {
-        {"Guard", "\U0001F6E1\uFE0F"}, {"Brain", "\U0001F9E0"}, {"Zap", "\u26A1"},
-        {"Custom", "\U0001F4DA"}};
+    const std::pair<const char*, const char*> habits[] = {{"Guard", "\U0001F6E1\uFE0F"},
+                                                          {"Brain", "\U0001F9E0"},
+                                                          {"Zap", "\u26A1"},
+                                                          {"Custom", "\U0001F4DA"}};
     for (const auto& [name, icon] : habits) {
         sql::Statement(db,
                        "INSERT INTO habits (name, description, icon, action_type, target_value, "
@@ -165,37 +168,58 @@ void ConnectionTest::fresh_folder_gets_every_table_at_version_four() {
         {"schema_version", {"version"}},
         {"subjects", {"id", "name", "color", "priority"}},
         {"topics", {"id", "subject_id", "name"}},
-        {"cards", {"id", "topic_id", "title", "content", "card_type", "key_points",
-                   "easiness_factor", "interval_days", "repetitions", "next_review",
-                   "last_review", "created_at", "content_hash", "study_count"}},
-        {"sessions", {"id", "subject_id", "topic_id", "session_type", "started_at",
-                      "planned_duration_minutes", "eye_tracking_enabled", "completed",
-                      "ended_at", "actual_duration_seconds", "active_seconds", "idle_seconds",
-                      "focus_percentage", "distraction_count", "penalty_seconds",
-                      "output_submitted", "output_content", "total_distractions",
-                      "avg_focus_score", "total_active_seconds"}},
+        {"cards",
+         {"id", "topic_id", "title", "content", "card_type", "key_points", "easiness_factor",
+          "interval_days", "repetitions", "next_review", "last_review", "created_at",
+          "content_hash", "study_count"}},
+        {"sessions",
+         {"id",
+          "subject_id",
+          "topic_id",
+          "session_type",
+          "started_at",
+          "planned_duration_minutes",
+          "eye_tracking_enabled",
+          "completed",
+          "ended_at",
+          "actual_duration_seconds",
+          "active_seconds",
+          "idle_seconds",
+          "focus_percentage",
+          "distraction_count",
+          "penalty_seconds",
+          "output_submitted",
+          "output_content",
+          "total_distractions",
+          "avg_focus_score",
+          "total_active_seconds"}},
         {"active_session", {"id", "session_id", "started_at", "timer_end_at", "penalty_seconds"}},
-        {"recall_attempts", {"id", "session_id", "card_id", "recall_type", "user_response",
-                             "score", "key_points_recalled", "key_points_missed", "ai_feedback",
-                             "quality_rating", "focus_penalty", "final_adjusted_score",
-                             "created_at"}},
-        {"streaks", {"id", "subject_id", "current_streak", "longest_streak", "last_study_date",
-                     "total_xp", "daily_xp", "daily_xp_goal", "level"}},
-        {"habits", {"id", "name", "description", "icon", "action_type", "target_value",
-                    "current_value", "completed", "is_automated", "xp_reward", "last_reset"}},
+        {"recall_attempts",
+         {"id", "session_id", "card_id", "recall_type", "user_response", "score",
+          "key_points_recalled", "key_points_missed", "ai_feedback", "quality_rating",
+          "focus_penalty", "final_adjusted_score", "created_at"}},
+        {"streaks",
+         {"id", "subject_id", "current_streak", "longest_streak", "last_study_date", "total_xp",
+          "daily_xp", "daily_xp_goal", "level"}},
+        {"habits",
+         {"id", "name", "description", "icon", "action_type", "target_value", "current_value",
+          "completed", "is_automated", "xp_reward", "last_reset"}},
         {"blocked_items", {"id", "item_type", "item_value", "active"}},
-        {"schedule", {"id", "subject_id", "topic_id", "scheduled_at", "duration_minutes",
-                      "session_type", "completed", "missed", "escalation_level"}},
-        {"eye_tracking_events", {"id", "session_id", "event_type", "duration_seconds",
-                                 "gaze_direction", "timestamp"}},
-        {"eye_calibration", {"id", "profile_name", "screen_center_x", "screen_center_y",
-                             "tolerance_x", "tolerance_y", "calibrated_at"}},
+        {"schedule",
+         {"id", "subject_id", "topic_id", "scheduled_at", "duration_minutes", "session_type",
+          "completed", "missed", "escalation_level"}},
+        {"eye_tracking_events",
+         {"id", "session_id", "event_type", "duration_seconds", "gaze_direction", "timestamp"}},
+        {"eye_calibration",
+         {"id", "profile_name", "screen_center_x", "screen_center_y", "tolerance_x", "tolerance_y",
+          "calibrated_at"}},
         {"notifications", {"id", "notification_type", "recipient", "subject", "body", "status"}},
-        {"part_study_stats", {"card_id", "part_index", "total_parts", "times_studied",
-                              "last_score", "average_score", "highest_score",
-                              "last_studied_at"}},
-        {"mcq_history", {"id", "title", "total_questions", "correct_answers",
-                         "incorrect_answers", "created_at", "questions_json"}},
+        {"part_study_stats",
+         {"card_id", "part_index", "total_parts", "times_studied", "last_score", "average_score",
+          "highest_score", "last_studied_at"}},
+        {"mcq_history",
+         {"id", "title", "total_questions", "correct_answers", "incorrect_answers", "created_at",
+          "questions_json"}},
     };
     for (const auto& [table, wanted] : expected) {
         QVERIFY2(columns(db.connection(), table) == wanted, table.c_str());
@@ -220,7 +244,8 @@ void ConnectionTest::fresh_folder_gets_the_seeded_missions() {
             QCOMPARE(habit.xp_reward, 0);
         }
     }
-    QCOMPARE(automated, (std::set<std::string>{"review_cards", "focus_session_time", "peak_focus"}));
+    QCOMPARE(automated,
+             (std::set<std::string>{"review_cards", "focus_session_time", "peak_focus"}));
     QVERIFY(habits.size() > automated.size());
 }
 
@@ -239,7 +264,8 @@ void ConnectionTest::reconnecting_changes_nothing() {
 
 void ConnectionTest::version_zero_file_is_migrated_keeping_its_values() {
     QTemporaryDir dir;
-    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "kestrova.db";
+    const std::filesystem::path path =
+        std::filesystem::path(dir.path().toStdString()) / "kestrova.db";
     write_version_zero_file(path);
     Database db(path);
     db.connect();
@@ -369,7 +395,8 @@ void ConnectionTest::close_is_safe_twice_and_scoped_use_closes() {
 
 void ConnectionTest::file_that_is_not_a_database_fails_to_connect() {
     QTemporaryDir dir;
-    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "kestrova.db";
+    const std::filesystem::path path =
+        std::filesystem::path(dir.path().toStdString()) / "kestrova.db";
     const std::string garbage(4096, 'x');
     write_bytes(path, garbage);
     Database db(path);
@@ -395,7 +422,8 @@ void ConnectionTest::locked_database_reports_sqlite_error_and_keeps_nothing() {
     QCOMPARE(sqlite3_open(store.path().string().c_str(), &other), SQLITE_OK);
     sql::exec(other, "BEGIN EXCLUSIVE");
 
-    QCOMPARE(error_of([&] { store->create_subject("Blocked"); }), std::string("database is locked"));
+    QCOMPARE(error_of([&] { store->create_subject("Blocked"); }),
+             std::string("database is locked"));
 
     sql::exec(other, "ROLLBACK");
     sqlite3_close(other);

@@ -50,9 +50,10 @@ void MaintenanceTest::first_start_resets_fresh_missions() {
     CapturedLog log;
     perform_daily_maintenance(store.db());
 
-    QCOMPARE(log.lines(), (QStringList{"[Maintenance] Starting daily maintenance sequence.",
-                                       "[Maintenance] New day detected (2024-06-03). Resetting daily missions.",
-                                       "[Maintenance] Daily maintenance complete."}));
+    QCOMPARE(log.lines(),
+             (QStringList{"[Maintenance] Starting daily maintenance sequence.",
+                          "[Maintenance] New day detected (2024-06-03). Resetting daily missions.",
+                          "[Maintenance] Daily maintenance complete."}));
     for (const Habit& habit : store->list_habits()) {
         QCOMPARE(habit.last_reset.value(), std::string("2024-06-03"));
         QCOMPARE(habit.current_value, 0);
@@ -97,7 +98,8 @@ void MaintenanceTest::next_day_resets_every_mission_and_todays_xp() {
     clock.move_to(clock::make_local(2024, 6, 4, 0, 1));
     CapturedLog log;
     reset_habits_if_needed(store.db());
-    QCOMPARE(log.lines(), QStringList{"[Maintenance] New day detected (2024-06-04). Resetting daily missions."});
+    QCOMPARE(log.lines(),
+             QStringList{"[Maintenance] New day detected (2024-06-04). Resetting daily missions."});
     for (const Habit& habit : store->list_habits()) {
         QCOMPARE(habit.current_value, 0);
         QVERIFY(!habit.completed);

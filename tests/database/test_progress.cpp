@@ -13,9 +13,9 @@ using kestrova::test::TempDatabase;
 namespace {
 
 // A store whose only missions are the ones a test inserts.
-std::int64_t add_mission(TempDatabase& store, const std::string& action_type,
-                         std::int64_t target, std::int64_t current, bool completed,
-                         bool automated = true, std::int64_t reward = 25) {
+std::int64_t add_mission(TempDatabase& store, const std::string& action_type, std::int64_t target,
+                         std::int64_t current, bool completed, bool automated = true,
+                         std::int64_t reward = 25) {
     sql::Statement(store.raw(),
                    "INSERT INTO habits (name, description, icon, action_type, target_value, "
                    "current_value, completed, is_automated, xp_reward) "
@@ -197,7 +197,8 @@ void ProgressTest::habit_progress_touches_only_automated_missions_of_the_type() 
     store->update_habit_progress("nobody_has_this", 3);
     const auto after = store->list_habits();
     QCOMPARE(after.size(), before.size());
-    for (size_t i = 0; i < after.size(); ++i) QCOMPARE(after[i].current_value, before[i].current_value);
+    for (size_t i = 0; i < after.size(); ++i)
+        QCOMPARE(after[i].current_value, before[i].current_value);
     QCOMPARE(store->get_streak().total_xp, 10);
 }
 
@@ -218,7 +219,8 @@ void ProgressTest::manual_completion_pays_nothing() {
 void ProgressTest::part_stats_accumulate() {
     PinnedClock clock(2024, 5, 1, 8, 0);
     TempDatabase store;
-    const auto card = store->create_card(store->create_topic(store->create_subject("S"), "T"), "c", "x");
+    const auto card =
+        store->create_card(store->create_topic(store->create_subject("S"), "T"), "c", "x");
     QVERIFY(!store->get_part_stats(card, 0, 3));
     store->update_part_stats(card, 1, 3, 60.0);
     clock.move_to(clock::make_local(2024, 5, 2, 8, 0));

@@ -187,7 +187,8 @@ void SchedulerTest::planner_drops_reviews_after_the_exam() {
 
 void SchedulerTest::planner_respects_the_daily_review_cap() {
     // 0.5 hours of 30-minute sessions: one review per day between both topics.
-    const auto plan = calculate_study_schedule("2024-03-13", {topic(1, "A"), topic(2, "B")}, 0.5, 30);
+    const auto plan =
+        calculate_study_schedule("2024-03-13", {topic(1, "A"), topic(2, "B")}, 0.5, 30);
     QCOMPARE(lines(plan), (QStringList{
                               "2024-03-10 initial A",
                               "2024-03-10 initial B",
@@ -208,10 +209,12 @@ void SchedulerTest::planner_orders_by_priority_and_spreads_learning_days() {
         QCOMPARE(entry.duration_minutes, 60);
         if (entry.session_type == "initial") learnt[entry.topic_name] = entry.scheduled_date;
     }
-    QCOMPARE(learnt, (std::map<std::string, std::string>{
-                         {"top", "2024-03-10"}, {"Topic 2", "2024-03-10"},
-                         {"mid-a", "2024-03-11"}, {"mid-b", "2024-03-11"},
-                         {"low", "2024-03-12"}, {"none", "2024-03-12"}}));
+    QCOMPARE(learnt, (std::map<std::string, std::string>{{"top", "2024-03-10"},
+                                                         {"Topic 2", "2024-03-10"},
+                                                         {"mid-a", "2024-03-11"},
+                                                         {"mid-b", "2024-03-11"},
+                                                         {"low", "2024-03-12"},
+                                                         {"none", "2024-03-12"}}));
     for (size_t i = 1; i < plan.size(); ++i) {
         const bool ordered = plan[i - 1].scheduled_date < plan[i].scheduled_date ||
                              (plan[i - 1].scheduled_date == plan[i].scheduled_date &&
@@ -239,25 +242,32 @@ void SchedulerTest::planner_keeps_the_last_week_for_reviews() {
 
     // 3 days to go with many topics: all learnt today (days - 7 is negative).
     for (const PlannerEntry& entry : calculate_study_schedule("2024-03-13", topics)) {
-        if (entry.session_type == "initial") QCOMPARE(entry.scheduled_date, std::string("2024-03-10"));
+        if (entry.session_type == "initial")
+            QCOMPARE(entry.scheduled_date, std::string("2024-03-10"));
     }
 }
 
 void SchedulerTest::planner_rejects_bad_input() {
-    QVERIFY(!kestrova::test::error_of([] { calculate_study_schedule("next week", {topic(1)}); }).empty());
-    QVERIFY(!kestrova::test::error_of([] { calculate_study_schedule("2024-02-30", {topic(1)}); }).empty());
-    QVERIFY(!kestrova::test::error_of([] { calculate_study_schedule("2024-04-01", {topic(1)}, 2.0, 0); }).empty());
+    QVERIFY(!kestrova::test::error_of([] {
+                 calculate_study_schedule("next week", {topic(1)});
+             }).empty());
+    QVERIFY(!kestrova::test::error_of([] {
+                 calculate_study_schedule("2024-02-30", {topic(1)});
+             }).empty());
+    QVERIFY(!kestrova::test::error_of([] {
+                 calculate_study_schedule("2024-04-01", {topic(1)}, 2.0, 0);
+             }).empty());
 }
 
 void SchedulerTest::due_cards_priority_order() {
     const std::vector<Card> cards{
-        card_due(1, "2024-03-09", 2.5, 3),   // 1 day late
-        card_due(2, "2024-03-05", 2.5, 1),   // 5 days late
-        card_due(3, std::nullopt, 2.5, 0),   // never scheduled
-        card_due(4, "2024-03-09", 1.8, 5),   // 1 day late, harder
-        card_due(5, "2024-03-09", 1.8, 2),   // 1 day late, harder, fewer repetitions
-        card_due(6, "2024-03-12", 2.5, 0),   // not yet due
-        card_due(7, "2024-03-09", 1.8, 2),   // same key as 5: keeps its place after it
+        card_due(1, "2024-03-09", 2.5, 3),  // 1 day late
+        card_due(2, "2024-03-05", 2.5, 1),  // 5 days late
+        card_due(3, std::nullopt, 2.5, 0),  // never scheduled
+        card_due(4, "2024-03-09", 1.8, 5),  // 1 day late, harder
+        card_due(5, "2024-03-09", 1.8, 2),  // 1 day late, harder, fewer repetitions
+        card_due(6, "2024-03-12", 2.5, 0),  // not yet due
+        card_due(7, "2024-03-09", 1.8, 2),  // same key as 5: keeps its place after it
     };
     std::vector<std::int64_t> order;
     for (const Card& card : get_due_cards_priority(cards)) order.push_back(card.id);

@@ -121,7 +121,8 @@ void SessionsTest::complete_session_aggregates() {
     PinnedClock clock(2024, 5, 1, 9, 0);
     TempDatabase store;
     const auto id = store->create_session("study", 30);
-    for (int i = 0; i < logged_distractions; ++i) store->log_eye_tracking_event(id, "distraction", 2.0);
+    for (int i = 0; i < logged_distractions; ++i)
+        store->log_eye_tracking_event(id, "distraction", 2.0);
     store->log_eye_tracking_event(id, "looked_back");  // other types do not count
     const std::optional<double> focus_value =
         focus.isValid() ? std::optional(focus.toDouble()) : std::nullopt;
@@ -187,7 +188,8 @@ void SessionsTest::list_sessions_window_subject_and_limit() {
 
     QCOMPARE(ids_of(store->list_sessions()), (std::vector<std::int64_t>{today, recent, old}));
     QCOMPARE(ids_of(store->list_sessions(math)), (std::vector<std::int64_t>{today, old}));
-    QCOMPARE(ids_of(store->list_sessions(std::nullopt, 3)), (std::vector<std::int64_t>{today, recent}));
+    QCOMPARE(ids_of(store->list_sessions(std::nullopt, 3)),
+             (std::vector<std::int64_t>{today, recent}));
     QCOMPARE(ids_of(store->list_sessions(math, 3)), (std::vector<std::int64_t>{today}));
     QCOMPARE(ids_of(store->list_sessions(std::nullopt, std::nullopt, 2)),
              (std::vector<std::int64_t>{today, recent}));
@@ -223,7 +225,8 @@ void SessionsTest::eye_tracking_sessions_of_the_window() {
     session_at(store, clock, clock::make_local(2024, 5, 1, 8, 0), math, true);  // too old
     const auto tracked = session_at(store, clock, clock::make_local(2024, 5, 8, 8, 0), math, true);
     session_at(store, clock, clock::make_local(2024, 5, 9, 8, 0), math, false);
-    const auto newest = session_at(store, clock, clock::make_local(2024, 5, 10, 8, 0), std::nullopt, true);
+    const auto newest =
+        session_at(store, clock, clock::make_local(2024, 5, 10, 8, 0), std::nullopt, true);
     clock.move_to(clock::make_local(2024, 5, 10, 12, 0));
 
     const std::vector<Session> sessions = store->get_sessions_with_eye_tracking();
@@ -247,7 +250,8 @@ void SessionsTest::recall_score_is_adjusted_by_the_penalty() {
     QFETCH(double, penalty);
     QFETCH(double, final_score);
     TempDatabase store;
-    const auto card = store->create_card(store->create_topic(store->create_subject("S"), "T"), "c", "x");
+    const auto card =
+        store->create_card(store->create_topic(store->create_subject("S"), "T"), "c", "x");
     const auto session = store->create_session("study", 30);
     const auto id = store->create_recall_attempt(session, card, "free_recall", "my answer");
     store->update_recall_score(id, score, {"ATP", "ADP"}, {}, "Good", 4, penalty);
@@ -262,7 +266,8 @@ void SessionsTest::recall_score_is_adjusted_by_the_penalty() {
     QCOMPARE(attempt.ai_feedback.value(), std::string("Good"));
     QCOMPARE(attempt.quality_rating.value(), 4);
     QCOMPARE(attempt.user_response, std::string("my answer"));
-    QCOMPARE(store.text("SELECT key_points_missed FROM recall_attempts").value(), std::string("[]"));
+    QCOMPARE(store.text("SELECT key_points_missed FROM recall_attempts").value(),
+             std::string("[]"));
 }
 
 void SessionsTest::recall_attempts_filter_and_order() {
@@ -285,7 +290,8 @@ void SessionsTest::recall_attempts_filter_and_order() {
     };
     QCOMPARE(ids(store->get_recall_attempts()), (std::vector<std::int64_t>{third, second, first}));
     QCOMPARE(ids(store->get_recall_attempts(card_a)), (std::vector<std::int64_t>{second, first}));
-    QCOMPARE(ids(store->get_recall_attempts(std::nullopt, s2)), (std::vector<std::int64_t>{third, second}));
+    QCOMPARE(ids(store->get_recall_attempts(std::nullopt, s2)),
+             (std::vector<std::int64_t>{third, second}));
     QCOMPARE(ids(store->get_recall_attempts(card_a, s1)), (std::vector<std::int64_t>{first}));
     const RecallAttempt unscored = store->get_recall_attempts(card_b).front();
     QVERIFY(!unscored.score);
@@ -326,7 +332,8 @@ void SessionsTest::schedule_lists_upcoming_entries() {
     TempDatabase store;
     const auto math = store->create_subject("Math");
     const auto topic = store->create_topic(math, "Algebra");
-    const auto later = store->create_schedule(clock::make_local(2024, 5, 14, 9, 0), 30, "study", math, topic);
+    const auto later =
+        store->create_schedule(clock::make_local(2024, 5, 14, 9, 0), 30, "study", math, topic);
     const auto sooner = store->create_schedule(clock::make_local(2024, 5, 11, 9, 0), 45, "review");
     const auto past = store->create_schedule(clock::make_local(2024, 5, 9, 9, 0), 30, "study");
     const auto far = store->create_schedule(clock::make_local(2024, 5, 30, 9, 0), 30, "study");
@@ -358,7 +365,8 @@ void SessionsTest::eye_tracking_events_store_gaze_as_json() {
     const auto session = store->create_session("study", 30);
     store->log_eye_tracking_event(session, "distraction", 2.5,
                                   nlohmann::ordered_json{{"x", 0.25}, {"y", -1}});
-    store->log_eye_tracking_event(session, "distraction", std::nullopt, nlohmann::ordered_json::object());
+    store->log_eye_tracking_event(session, "distraction", std::nullopt,
+                                  nlohmann::ordered_json::object());
     store->log_eye_tracking_event(session, "focus");
     QCOMPARE(store.text("SELECT gaze_direction FROM eye_tracking_events WHERE id = 1").value(),
              std::string(R"({"x":0.25,"y":-1})"));
@@ -396,10 +404,13 @@ void SessionsTest::calibration_profiles() {
 void SessionsTest::notifications_are_logged() {
     TempDatabase store;
     const auto first = store->log_notification("reminder", "me@example.org", "Study", "Now");
-    const auto second = store->log_notification("escalation", "friend@example.org", "S", "B", "failed");
+    const auto second =
+        store->log_notification("escalation", "friend@example.org", "S", "B", "failed");
     QVERIFY(second > first);
-    QCOMPARE(store.text("SELECT status FROM notifications WHERE id = ?", first).value(), std::string("sent"));
-    QCOMPARE(store.text("SELECT status FROM notifications WHERE id = ?", second).value(), std::string("failed"));
+    QCOMPARE(store.text("SELECT status FROM notifications WHERE id = ?", first).value(),
+             std::string("sent"));
+    QCOMPARE(store.text("SELECT status FROM notifications WHERE id = ?", second).value(),
+             std::string("failed"));
 }
 
 KESTROVA_TEST(SessionsTest);

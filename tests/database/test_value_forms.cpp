@@ -62,7 +62,8 @@ void ValueFormsTest::json_list_round_trips() {
     QCOMPARE(db_values::decode_json_list(db_values::json_list(items)), items);
     QCOMPARE(db_values::json_list({}), std::string("[]"));
     // A text that is not UTF-8 is stored with replacement characters, not refused.
-    QCOMPARE(db_values::decode_json_list(db_values::json_list({"bad \xff byte"})).size(), size_t(1));
+    QCOMPARE(db_values::decode_json_list(db_values::json_list({"bad \xff byte"})).size(),
+             size_t(1));
 }
 
 void ValueFormsTest::database_timestamps_are_utc() {

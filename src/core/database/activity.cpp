@@ -75,8 +75,7 @@ bool Database::remove_blocked_item(std::int64_t item_id) {
 
 // Planned sessions ---------------------------------------------------------------
 
-std::int64_t Database::create_schedule(clock::TimePoint scheduled_at,
-                                       std::int64_t duration_minutes,
+std::int64_t Database::create_schedule(clock::TimePoint scheduled_at, std::int64_t duration_minutes,
                                        const std::string& session_type,
                                        std::optional<std::int64_t> subject_id,
                                        std::optional<std::int64_t> topic_id) {
@@ -100,8 +99,9 @@ std::vector<ScheduleEntry> Database::list_schedule(bool upcoming_only, int days_
         "FROM schedule sc LEFT JOIN subjects sub ON sub.id = sc.subject_id "
         "LEFT JOIN topics top ON top.id = sc.topic_id";
     if (upcoming_only) {
-        query += " WHERE sc.scheduled_at BETWEEN ? AND ? AND sc.completed = FALSE "
-                 "AND sc.missed = FALSE";
+        query +=
+            " WHERE sc.scheduled_at BETWEEN ? AND ? AND sc.completed = FALSE "
+            "AND sc.missed = FALSE";
     }
     query += " ORDER BY sc.scheduled_at ASC, sc.id ASC";
     Statement statement(connection(), query);

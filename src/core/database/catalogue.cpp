@@ -39,13 +39,14 @@ Topic read_topic(Row row) {
 }
 
 // The stored columns of a card, in the order read_card_columns reads them.
-#define KESTROVA_CARD_COLUMNS                                                          \
-    "c.id, c.topic_id, c.title, c.content, c.card_type, c.key_points, "               \
+#define KESTROVA_CARD_COLUMNS                                                           \
+    "c.id, c.topic_id, c.title, c.content, c.card_type, c.key_points, "                 \
     "c.easiness_factor, c.interval_days, c.repetitions, c.next_review, c.last_review, " \
     "c.created_at, c.content_hash, c.study_count"
 
 constexpr const char* CARD_SELECT =
-    "SELECT " KESTROVA_CARD_COLUMNS ", t.name, s.name, s.id FROM cards c "
+    "SELECT " KESTROVA_CARD_COLUMNS
+    ", t.name, s.name, s.id FROM cards c "
     "JOIN topics t ON t.id = c.topic_id JOIN subjects s ON s.id = t.subject_id";
 
 template <class Record>
@@ -185,12 +186,14 @@ bool Database::delete_subject(std::int64_t subject_id) {
 std::int64_t Database::create_topic(std::int64_t subject_id, const std::string& name) {
     sqlite3* db = connection();
     Transaction transaction(db);
-    if (auto existing = sql::query_int(db, "SELECT id FROM topics WHERE subject_id = ? AND name = ?",
-                                       subject_id, name)) {
+    if (auto existing = sql::query_int(
+            db, "SELECT id FROM topics WHERE subject_id = ? AND name = ?", subject_id, name)) {
         transaction.commit();
         return *existing;
     }
-    Statement(db, "INSERT INTO topics (subject_id, name) VALUES (?, ?)").bind(subject_id, name).run();
+    Statement(db, "INSERT INTO topics (subject_id, name) VALUES (?, ?)")
+        .bind(subject_id, name)
+        .run();
     const std::int64_t id = sql::last_insert_id(db);
     transaction.commit();
     return id;
@@ -203,8 +206,7 @@ std::optional<Topic> Database::get_topic(std::int64_t topic_id) {
     return read_topic(Row(statement));
 }
 
-std::optional<Topic> Database::get_topic_by_name(std::int64_t subject_id,
-                                                 const std::string& name) {
+std::optional<Topic> Database::get_topic_by_name(std::int64_t subject_id, const std::string& name) {
     Statement statement(connection(),
                         std::string(TOPIC_SELECT) + " WHERE t.subject_id = ? AND t.name = ?");
     statement.bind(subject_id, name);
@@ -265,8 +267,7 @@ std::optional<Card> Database::get_card(std::int64_t card_id) {
 
 std::vector<Card> Database::list_cards(std::optional<std::int64_t> topic_id,
                                        std::optional<std::int64_t> subject_id,
-                                       const std::optional<std::string>& card_type,
-                                       bool due_only) {
+                                       const std::optional<std::string>& card_type, bool due_only) {
     // Each given filter adds a fixed clause whose value is bound below.
     const bool by_topic = given(topic_id);
     const bool by_subject = !by_topic && given(subject_id);
@@ -321,8 +322,9 @@ bool Database::delete_card(std::int64_t card_id) {
 }
 
 std::optional<CardRow> Database::get_card_by_hash(const std::string& content_hash) {
-    Statement statement(connection(), "SELECT " KESTROVA_CARD_COLUMNS
-                                      " FROM cards c WHERE c.content_hash = ? ORDER BY c.id LIMIT 1");
+    Statement statement(connection(),
+                        "SELECT " KESTROVA_CARD_COLUMNS
+                        " FROM cards c WHERE c.content_hash = ? ORDER BY c.id LIMIT 1");
     statement.bind(content_hash);
     if (!statement.step()) return std::nullopt;
     Row row(statement);
@@ -334,14 +336,18 @@ std::optional<CardRow> Database::get_card_by_hash(const std::string& content_has
 void Database::update_card_hash(std::int64_t card_id, const std::string& content_hash) {
     sqlite3* db = connection();
     Transaction transaction(db);
-    Statement(db, "UPDATE cards SET content_hash = ? WHERE id = ?").bind(content_hash, card_id).run();
+    Statement(db, "UPDATE cards SET content_hash = ? WHERE id = ?")
+        .bind(content_hash, card_id)
+        .run();
     transaction.commit();
 }
 
 std::int64_t Database::increment_card_study_count(std::int64_t card_id) {
     sqlite3* db = connection();
     Transaction transaction(db);
-    Statement(db, "UPDATE cards SET study_count = study_count + 1 WHERE id = ?").bind(card_id).run();
+    Statement(db, "UPDATE cards SET study_count = study_count + 1 WHERE id = ?")
+        .bind(card_id)
+        .run();
     const std::int64_t count =
         sql::query_int(db, "SELECT study_count FROM cards WHERE id = ?", card_id).value_or(0);
     transaction.commit();

@@ -46,12 +46,11 @@ void Database::connect() {
     take_over_legacy_file();
 
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(db_path_.string().c_str(), &handle,
-                                   // One thread at a time uses the connection (the
-                                   // facade's database thread): no locking needed.
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(db_path_.string().c_str(), &handle,
+                        // One thread at a time uses the connection (the
+                        // facade's database thread): no locking needed.
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
         sqlite3_close(handle);

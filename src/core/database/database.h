@@ -61,11 +61,10 @@ public:
     bool delete_topic(std::int64_t topic_id);
 
     // Cards ------------------------------------------------------------------
-    std::int64_t create_card(std::int64_t topic_id, const std::string& title,
-                             const std::string& content,
-                             const std::string& card_type = "concept",
-                             const std::optional<std::vector<std::string>>& key_points =
-                                 std::nullopt);
+    std::int64_t create_card(
+        std::int64_t topic_id, const std::string& title, const std::string& content,
+        const std::string& card_type = "concept",
+        const std::optional<std::vector<std::string>>& key_points = std::nullopt);
     std::optional<Card> get_card(std::int64_t card_id);
     // Ids of 0 count as not given; a given topic wins over a subject.
     std::vector<Card> list_cards(std::optional<std::int64_t> topic_id = std::nullopt,
@@ -73,9 +72,8 @@ public:
                                  const std::optional<std::string>& card_type = std::nullopt,
                                  bool due_only = false);
     void update_card_key_points(std::int64_t card_id, const std::vector<std::string>& key_points);
-    void update_card_sm2(std::int64_t card_id, double easiness_factor,
-                         std::int64_t interval_days, std::int64_t repetitions,
-                         const std::string& next_review);
+    void update_card_sm2(std::int64_t card_id, double easiness_factor, std::int64_t interval_days,
+                         std::int64_t repetitions, const std::string& next_review);
     bool delete_card(std::int64_t card_id);
     std::optional<CardRow> get_card_by_hash(const std::string& content_hash);
     void update_card_hash(std::int64_t card_id, const std::string& content_hash);
@@ -129,10 +127,10 @@ public:
 
     // Eye tracking and calibration -------------------------------------------
     // `gaze_direction` is stored as JSON object text when given and not empty.
-    void log_eye_tracking_event(std::int64_t session_id, const std::string& event_type,
-                                std::optional<double> duration_seconds = std::nullopt,
-                                const std::optional<nlohmann::ordered_json>& gaze_direction =
-                                    std::nullopt);
+    void log_eye_tracking_event(
+        std::int64_t session_id, const std::string& event_type,
+        std::optional<double> duration_seconds = std::nullopt,
+        const std::optional<nlohmann::ordered_json>& gaze_direction = std::nullopt);
     void save_calibration(const std::string& profile_name, double screen_center_x,
                           double screen_center_y, double tolerance_x, double tolerance_y);
     std::optional<Calibration> get_calibration(const std::string& profile_name = "default");
@@ -164,8 +162,8 @@ public:
                                             std::int64_t total_parts);
     std::vector<PartStats> get_all_part_stats_for_card(std::int64_t card_id,
                                                        std::int64_t total_parts);
-    void update_part_stats(std::int64_t card_id, std::int64_t part_index,
-                           std::int64_t total_parts, double score);
+    void update_part_stats(std::int64_t card_id, std::int64_t part_index, std::int64_t total_parts,
+                           double score);
 
     // Missions ---------------------------------------------------------------
     std::vector<Habit> list_habits();
@@ -177,10 +175,9 @@ public:
 
     // Multiple-choice history --------------------------------------------------
     // `questions` (a JSON list) is stored as JSON text when given and not empty.
-    std::int64_t create_mcq_history(const std::string& title, std::int64_t total,
-                                    std::int64_t correct, std::int64_t incorrect,
-                                    const std::optional<nlohmann::ordered_json>& questions =
-                                        std::nullopt);
+    std::int64_t create_mcq_history(
+        const std::string& title, std::int64_t total, std::int64_t correct, std::int64_t incorrect,
+        const std::optional<nlohmann::ordered_json>& questions = std::nullopt);
     std::vector<McqHistory> list_mcq_history(int limit = 50);
 
 private:

@@ -77,8 +77,8 @@ Habit read_habit(Row row) {
 StreakRecord Database::get_streak(std::optional<std::int64_t> subject_id) {
     sqlite3* db = connection();
     Transaction transaction(db);
-    Statement statement(db, std::string(STREAK_SELECT) +
-                                " WHERE subject_id IS ? ORDER BY id LIMIT 1");
+    Statement statement(db,
+                        std::string(STREAK_SELECT) + " WHERE subject_id IS ? ORDER BY id LIMIT 1");
     statement.bind(subject_id);
     if (statement.step()) {
         StreakRecord streak = read_streak(Row(statement));
@@ -203,8 +203,8 @@ void Database::update_part_stats(std::int64_t card_id, std::int64_t part_index,
         const double old_average = row.opt_real().value_or(0.0);
         const double old_highest = row.opt_real().value_or(0.0);
         const std::int64_t times = old_times + 1;
-        const double average = (old_average * static_cast<double>(old_times) + score) /
-                               static_cast<double>(times);
+        const double average =
+            (old_average * static_cast<double>(old_times) + score) / static_cast<double>(times);
         Statement(db,
                   "UPDATE part_study_stats SET times_studied = ?, last_score = ?, "
                   "average_score = ?, highest_score = ?, last_studied_at = ? "

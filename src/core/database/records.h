@@ -190,7 +190,7 @@ struct McqHistory {
     std::int64_t total_questions = 0;
     std::int64_t correct_answers = 0;
     std::int64_t incorrect_answers = 0;
-    std::string created_at;                    // database timestamp
+    std::string created_at;                     // database timestamp
     std::optional<std::string> questions_json;  // JSON text of the run's questions
 };
 

@@ -15,19 +15,20 @@ using sql::Statement;
 using sql::Transaction;
 
 // The session columns, in the order read_session_columns reads them.
-#define KESTROVA_SESSION_COLUMNS                                                              \
-    "s.id, s.subject_id, s.topic_id, s.session_type, s.started_at, "                         \
-    "s.planned_duration_minutes, s.eye_tracking_enabled, s.completed, s.ended_at, "           \
-    "s.actual_duration_seconds, s.active_seconds, s.idle_seconds, s.focus_percentage, "       \
-    "s.distraction_count, s.penalty_seconds, s.output_submitted, s.output_content, "          \
+#define KESTROVA_SESSION_COLUMNS                                                        \
+    "s.id, s.subject_id, s.topic_id, s.session_type, s.started_at, "                    \
+    "s.planned_duration_minutes, s.eye_tracking_enabled, s.completed, s.ended_at, "     \
+    "s.actual_duration_seconds, s.active_seconds, s.idle_seconds, s.focus_percentage, " \
+    "s.distraction_count, s.penalty_seconds, s.output_submitted, s.output_content, "    \
     "s.total_distractions, s.avg_focus_score, s.total_active_seconds"
 
-#define KESTROVA_SESSION_NAMES_JOIN                                      \
-    " LEFT JOIN subjects sub ON sub.id = s.subject_id"                  \
+#define KESTROVA_SESSION_NAMES_JOIN                    \
+    " LEFT JOIN subjects sub ON sub.id = s.subject_id" \
     " LEFT JOIN topics top ON top.id = s.topic_id"
 
 constexpr const char* SESSION_SELECT =
-    "SELECT " KESTROVA_SESSION_COLUMNS ", sub.name, top.name FROM sessions s" KESTROVA_SESSION_NAMES_JOIN;
+    "SELECT " KESTROVA_SESSION_COLUMNS
+    ", sub.name, top.name FROM sessions s" KESTROVA_SESSION_NAMES_JOIN;
 
 void read_session_columns(Row& row, Session& session) {
     session.id = row.int64();
@@ -122,7 +123,8 @@ std::optional<Session> Database::get_session(std::int64_t session_id) {
 
 std::optional<ActiveSession> Database::get_active_session() {
     Statement statement(connection(),
-                        "SELECT a.id, a.session_id, a.started_at, a.timer_end_at, a.penalty_seconds, " KESTROVA_SESSION_COLUMNS
+                        "SELECT a.id, a.session_id, a.started_at, a.timer_end_at, "
+                        "a.penalty_seconds, " KESTROVA_SESSION_COLUMNS
                         ", sub.name, top.name FROM active_session a"
                         " JOIN sessions s ON s.id = a.session_id" KESTROVA_SESSION_NAMES_JOIN
                         " WHERE a.id = 1 AND s.completed = 0");
@@ -213,10 +215,10 @@ std::vector<Session> Database::list_sessions(std::optional<std::int64_t> subject
 }
 
 std::vector<Session> Database::get_sessions_with_eye_tracking(int days) {
-    Statement statement(connection(),
-                        "SELECT " KESTROVA_SESSION_COLUMNS " FROM sessions s "
-                        "WHERE s.eye_tracking_enabled = TRUE AND s.started_at >= ? "
-                        "ORDER BY s.started_at DESC, s.id DESC");
+    Statement statement(connection(), "SELECT " KESTROVA_SESSION_COLUMNS
+                                      " FROM sessions s "
+                                      "WHERE s.eye_tracking_enabled = TRUE AND s.started_at >= ? "
+                                      "ORDER BY s.started_at DESC, s.id DESC");
     statement.bind(db_values::window_start(days));
     std::vector<Session> sessions;
     while (statement.step()) {

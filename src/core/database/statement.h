@@ -111,8 +111,7 @@ int changes(sqlite3* db);
 
 // A single integer result of a query (the first column of the first row).
 template <class... Values>
-std::optional<std::int64_t> query_int(sqlite3* db, std::string_view sql,
-                                      const Values&... values) {
+std::optional<std::int64_t> query_int(sqlite3* db, std::string_view sql, const Values&... values) {
     Statement statement(db, sql);
     statement.bind(values...);
     if (!statement.step()) return std::nullopt;

@@ -26,9 +26,7 @@ std::string utc_timestamp(clock::TimePoint tp) {
 
 std::string utc_timestamp() { return utc_timestamp(clock::now()); }
 
-std::string window_start(int days) {
-    return utc_timestamp(clock::now() - std::chrono::days(days));
-}
+std::string window_start(int days) { return utc_timestamp(clock::now() - std::chrono::days(days)); }
 
 std::string json_list(const std::vector<std::string>& items) {
     // Invalid UTF-8 in a text is replaced rather than failing the write.

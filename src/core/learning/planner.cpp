@@ -35,8 +35,7 @@ std::vector<PlannerEntry> calculate_study_schedule(const std::string& exam_date,
                      });
 
     const long learning_days = std::max(1L, days_left - REVIEW_WEEK);
-    const long topics_per_day =
-        std::max(1L, static_cast<long>(ordered.size()) / learning_days);
+    const long topics_per_day = std::max(1L, static_cast<long>(ordered.size()) / learning_days);
 
     std::vector<PlannerEntry> plan;
     std::map<std::chrono::sys_days, long> reviews_on;
@@ -46,13 +45,15 @@ std::vector<PlannerEntry> calculate_study_schedule(const std::string& exam_date,
         const std::string name = topic.name ? *topic.name : "Topic " + std::to_string(topic.id);
         const long learning_day = std::max(0L, std::min(day_counter, days_left - REVIEW_WEEK));
         const auto learnt_on = today + days(learning_day);
-        plan.push_back({topic.id, name, calendar_days::format(learnt_on), "initial", session_minutes});
+        plan.push_back(
+            {topic.id, name, calendar_days::format(learnt_on), "initial", session_minutes});
 
         for (const int offset : REVIEW_OFFSETS) {
             const auto review_on = learnt_on + days(offset);
             // A review that does not fit is dropped, not moved to another day.
             if (review_on > exam || reviews_on[review_on] >= daily_review_cap) continue;
-            plan.push_back({topic.id, name, calendar_days::format(review_on), "review", session_minutes});
+            plan.push_back(
+                {topic.id, name, calendar_days::format(review_on), "review", session_minutes});
             ++reviews_on[review_on];
         }
 

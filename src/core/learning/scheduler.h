@@ -23,8 +23,7 @@ struct SM2Result {
 
 inline constexpr double MIN_EASINESS = 1.3;
 
-SM2Result sm2_algorithm(int quality, double easiness = 2.5, int interval = 0,
-                        int repetitions = 0);
+SM2Result sm2_algorithm(int quality, double easiness = 2.5, int interval = 0, int repetitions = 0);
 
 // Grade 0..5 for a score between 0.0 and 1.0.
 int quality_from_score(double score);
