@@ -177,17 +177,17 @@ void GUIDatabaseTest::card_selection_by_names_data() {
     QTest::newRow("no names") << name_or_none(nullptr) << name_or_none(nullptr) << all;
     QTest::newRow("subject") << name_or_none("Math") << name_or_none(nullptr)
                              << QStringList{"a1", "a2", "g1"};
-    QTest::newRow("subject and topic") << name_or_none("Math") << name_or_none("Algebra")
-                                       << QStringList{"a1", "a2"};
+    QTest::newRow("subject and topic")
+        << name_or_none("Math") << name_or_none("Algebra") << QStringList{"a1", "a2"};
     QTest::newRow("topic of another subject")
         << name_or_none("Math") << name_or_none("Cells") << QStringList{"a1", "a2", "g1"};
     QTest::newRow("unknown subject") << name_or_none("Nope") << name_or_none(nullptr) << all;
     QTest::newRow("unknown subject, known topic")
         << name_or_none("Nope") << name_or_none("Algebra") << all;
-    QTest::newRow("topic without subject") << name_or_none(nullptr) << name_or_none("Algebra")
-                                           << all;
-    QTest::newRow("subject without cards") << name_or_none("Empty") << name_or_none(nullptr)
-                                           << QStringList{};
+    QTest::newRow("topic without subject")
+        << name_or_none(nullptr) << name_or_none("Algebra") << all;
+    QTest::newRow("subject without cards")
+        << name_or_none("Empty") << name_or_none(nullptr) << QStringList{};
 }
 
 void GUIDatabaseTest::card_selection_by_names() {
@@ -213,10 +213,14 @@ void GUIDatabaseTest::create_card_needs_subject_and_topic_data() {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("error");
-    QTest::newRow("missing subject") << "Nope" << "Algebra" << "Subject 'Nope' not found";
-    QTest::newRow("missing topic") << "Math" << "Calculus"
+    QTest::newRow("missing subject") << "Nope"
+                                     << "Algebra"
+                                     << "Subject 'Nope' not found";
+    QTest::newRow("missing topic") << "Math"
+                                   << "Calculus"
                                    << "Topic 'Calculus' not found in 'Math'";
-    QTest::newRow("topic of another subject") << "Bio" << "Algebra"
+    QTest::newRow("topic of another subject") << "Bio"
+                                              << "Algebra"
                                               << "Topic 'Algebra' not found in 'Bio'";
 }
 
@@ -267,7 +271,8 @@ void GUIDatabaseTest::subject_and_topic_summaries() {
     QCOMPARE(subjects[1].name, std::string("Bio"));
     QCOMPARE(subjects[2].name, std::string("Empty"));
     QCOMPARE(subjects[3].name, std::string("Math"));
-    QCOMPARE(subjects[3].color, std::optional<std::string>(SUBJECT_COLORS.front().color.toStdString()));
+    QCOMPARE(subjects[3].color,
+             std::optional<std::string>(SUBJECT_COLORS.front().color.toStdString()));
     QCOMPARE(subjects[3].topics_count, std::int64_t{2});
     QCOMPARE(subjects[3].cards_count, std::int64_t{3});
     QCOMPARE(subjects[2].topics_count, std::int64_t{0});

@@ -59,7 +59,7 @@ void GUIDatabaseProgressTest::grading_follows_sm2_and_counts_reviews() {
         QCOMPARE(graded.interval_days, expected_intervals[grade]);
         QCOMPARE(graded.repetitions, std::int64_t{grade + 1});
         QCOMPARE(graded.next_review, std::optional<std::string>(clock::days_ago(
-                                          -static_cast<int>(expected_intervals[grade]))));
+                                         -static_cast<int>(expected_intervals[grade]))));
         QVERIFY(graded.last_review.has_value());
     }
     QCOMPARE(db.get_card(card)->easiness_factor, 2.8);
@@ -67,7 +67,8 @@ void GUIDatabaseProgressTest::grading_follows_sm2_and_counts_reviews() {
     // Grading writes no recall attempt.
     QVERIFY(fixture.store.get_recall_attempts(card).empty());
 
-    const std::vector<RecallCard> recall = db.get_cards_for_recall(std::nullopt, std::nullopt, false);
+    const std::vector<RecallCard> recall =
+        db.get_cards_for_recall(std::nullopt, std::nullopt, false);
     QCOMPARE(recall.size(), std::size_t{1});
     QCOMPARE(recall[0].interval, std::int64_t{16});
     QCOMPARE(recall[0].repetitions, std::int64_t{3});
@@ -130,8 +131,8 @@ void GUIDatabaseProgressTest::end_session_advances_missions_data() {
     QTest::newRow("under a minute") << qint64(59) << 50.0 << true << qint64(0) << qint64(0);
     QTest::newRow("one minute") << qint64(60) << 50.0 << true << qint64(1) << qint64(0);
     QTest::newRow("whole minutes only") << qint64(1199) << 50.0 << true << qint64(19) << qint64(0);
-    QTest::newRow("capped at the target") << qint64(3600) << 50.0 << true << qint64(45)
-                                          << qint64(0);
+    QTest::newRow("capped at the target")
+        << qint64(3600) << 50.0 << true << qint64(45) << qint64(0);
     QTest::newRow("score just below 90") << qint64(0) << 89.9 << true << qint64(0) << qint64(0);
     QTest::newRow("score 90") << qint64(0) << 90.0 << true << qint64(0) << qint64(1);
     QTest::newRow("not completed") << qint64(3600) << 100.0 << false << qint64(0) << qint64(0);

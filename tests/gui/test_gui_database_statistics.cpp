@@ -179,10 +179,14 @@ void GUIDatabaseStatisticsTest::eye_tracking_summary() {
     QCOMPARE(empty.total_distractions, std::int64_t{0});
     QCOMPARE(empty.penalty_minutes, 0.0);
 
-    insert_sessions(fixture.store, {.focus = 80.0, .eye_tracking = true, .distractions = 3,
-                                    .penalty_seconds = 120});
-    insert_sessions(fixture.store, {.days_back = 1, .completed = false, .eye_tracking = true,
-                                    .distractions = 1, .penalty_seconds = 30});
+    insert_sessions(
+        fixture.store,
+        {.focus = 80.0, .eye_tracking = true, .distractions = 3, .penalty_seconds = 120});
+    insert_sessions(fixture.store, {.days_back = 1,
+                                    .completed = false,
+                                    .eye_tracking = true,
+                                    .distractions = 1,
+                                    .penalty_seconds = 30});
     insert_sessions(fixture.store, {.focus = 10.0, .distractions = 9});
     insert_sessions(fixture.store, {.days_back = 9, .focus = 10.0, .eye_tracking = true});
     const EyeTrackingSummary week = db.get_eye_tracking_stats();
@@ -247,7 +251,8 @@ void GUIDatabaseStatisticsTest::pass_throughs_reach_the_store() {
     QCOMPARE(db.get_part_stats(text, 0, 2)->average_score, 75.0);
     QCOMPARE(db.get_all_part_stats_for_card(text, 2).size(), std::size_t{1});
 
-    const std::int64_t run = db.create_mcq_history("Quiz", 3, 2, 1, nlohmann::ordered_json::array());
+    const std::int64_t run =
+        db.create_mcq_history("Quiz", 3, 2, 1, nlohmann::ordered_json::array());
     QCOMPARE(db.list_mcq_history().front().id, run);
     QVERIFY(!db.list_mcq_history().front().questions_json);
 

@@ -9,10 +9,19 @@ namespace kestrova::figures {
 using sql::Row;
 using sql::Statement;
 
+void ensure_review_index(Database& db) {
+    // The scheduling columns sit behind a card's content in its row, so without
+    // this index a count would read every PDF card's whole file.
+    sql::exec(db.connection(),
+              "CREATE INDEX IF NOT EXISTS idx_cards_review_state "
+              "ON cards (topic_id, repetitions, interval_days, next_review)");
+}
+
 std::map<std::int64_t, CatalogueCounts> subject_counts(Database& db) {
     Statement statement(db.connection(),
-                        "SELECT t.subject_id, COUNT(DISTINCT t.id), COUNT(c.id) FROM topics t "
-                        "LEFT JOIN cards c ON c.topic_id = t.id GROUP BY t.subject_id");
+                        "SELECT t.subject_id, COUNT(*), COALESCE(SUM(c.cards), 0) FROM topics t "
+                        "LEFT JOIN (SELECT topic_id, COUNT(*) AS cards FROM cards "
+                        "GROUP BY topic_id) c ON c.topic_id = t.id GROUP BY t.subject_id");
     std::map<std::int64_t, CatalogueCounts> counts;
     while (statement.step()) {
         Row row(statement);
@@ -41,11 +50,12 @@ std::map<std::int64_t, std::int64_t> topic_card_counts(Database& db, std::int64_
 
 std::int64_t due_card_count(Database& db, std::optional<std::int64_t> subject_id) {
     // The same cards a due-only card list would return: only cards whose topic and
-    // subject exist.
+    // subject exist. The review index answers it; the "+" keeps the planner off
+    // the date index, which would visit every due card's row.
     std::string query =
         "SELECT COUNT(*) FROM cards c JOIN topics t ON t.id = c.topic_id "
         "JOIN subjects s ON s.id = t.subject_id "
-        "WHERE (c.next_review IS NULL OR c.next_review <= ?)";
+        "WHERE (+c.next_review IS NULL OR +c.next_review <= ?)";
     if (subject_id) query += " AND t.subject_id = ?";
     Statement statement(db.connection(), query);
     statement.bind_at(1, clock::today());
@@ -57,15 +67,14 @@ std::int64_t due_card_count(Database& db, std::optional<std::int64_t> subject_id
 std::map<std::int64_t, DeckCounts> deck_counts_by_topic(Database& db) {
     // New: never repeated. Scheduled up to today: learn while the interval is at
     // most a day, due after that. Later cards count nowhere.
-    Statement statement(
-        db.connection(),
-        "SELECT topic_id, "
-        "SUM(repetitions = 0), "
-        "SUM(repetitions <> 0 AND next_review IS NOT NULL AND next_review <= ?1 "
-        "AND interval_days <= 1), "
-        "SUM(repetitions <> 0 AND next_review IS NOT NULL AND next_review <= ?1 "
-        "AND interval_days > 1) "
-        "FROM cards GROUP BY topic_id");
+    Statement statement(db.connection(),
+                        "SELECT topic_id, "
+                        "SUM(repetitions = 0), "
+                        "SUM(repetitions <> 0 AND next_review IS NOT NULL AND next_review <= ?1 "
+                        "AND interval_days <= 1), "
+                        "SUM(repetitions <> 0 AND next_review IS NOT NULL AND next_review <= ?1 "
+                        "AND interval_days > 1) "
+                        "FROM cards GROUP BY topic_id");
     statement.bind(clock::today());
     std::map<std::int64_t, DeckCounts> counts;
     while (statement.step()) {

@@ -15,6 +15,10 @@ class Database;
 
 namespace figures {
 
+// Creates, when missing, the index that lets the review counts read the scheduling
+// fields without visiting the cards themselves.
+void ensure_review_index(Database& db);
+
 struct CatalogueCounts {
     std::int64_t topics = 0;
     std::int64_t cards = 0;

@@ -21,8 +21,9 @@ void DatabaseThread::check_caller() const {
     // Always checked: in a release build a nested call would otherwise hang the
     // interface for good instead of stopping with a message.
     if (on_database_thread()) {
-        qFatal("GUIDatabase was called from its own database thread; the call would wait "
-               "for itself");
+        qFatal(
+            "GUIDatabase was called from its own database thread; the call would wait "
+            "for itself");
     }
 }
 

@@ -40,7 +40,10 @@ GUIDatabase& get_gui_db() {
 // Life cycle ---------------------------------------------------------------------
 
 void GUIDatabase::connect() {
-    run([](Database& db) { db.connect(); });
+    run([](Database& db) {
+        db.connect();
+        figures::ensure_review_index(db);
+    });
 }
 
 void GUIDatabase::close() {

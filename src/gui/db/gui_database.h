@@ -62,11 +62,10 @@ public:
                                  const std::optional<std::string>& topic_name = std::nullopt);
     std::optional<Card> get_card(std::int64_t card_id);
     // Creates neither subject nor topic: both must exist.
-    std::int64_t create_card(const std::string& subject_name, const std::string& topic_name,
-                             const std::string& title, const std::string& content = "",
-                             const std::string& card_type = "concept",
-                             const std::optional<std::vector<std::string>>& key_points =
-                                 std::nullopt);
+    std::int64_t create_card(
+        const std::string& subject_name, const std::string& topic_name, const std::string& title,
+        const std::string& content = "", const std::string& card_type = "concept",
+        const std::optional<std::vector<std::string>>& key_points = std::nullopt);
     void delete_card(std::int64_t card_id);
 
     // Counting and flashcard practice ----------------------------------------------
@@ -78,7 +77,8 @@ public:
     std::vector<DeckSummary> get_deck_summaries();
     // Grades a card with SM-2 and advances the "review_cards" missions.
     void record_recall_attempt(std::int64_t card_id, int quality);
-    std::vector<Card> get_study_texts(const std::optional<std::string>& subject_name = std::nullopt);
+    std::vector<Card> get_study_texts(
+        const std::optional<std::string>& subject_name = std::nullopt);
     std::vector<Card> get_mcq_cards(const std::optional<std::string>& subject_name = std::nullopt,
                                     const std::optional<std::string>& topic_name = std::nullopt,
                                     int limit = 10);
@@ -91,9 +91,8 @@ public:
                                 bool eye_tracking_enabled = false);
     // Records the score and, for a completed session, advances the focus missions
     // and the streak. Steps done before a failure stay committed.
-    void end_session(std::int64_t session_id, const std::string& output = "",
-                     double score = 100.0, bool completed = true,
-                     std::int64_t actual_duration = 0);
+    void end_session(std::int64_t session_id, const std::string& output = "", double score = 100.0,
+                     bool completed = true, std::int64_t actual_duration = 0);
     std::int64_t start_session(const std::optional<std::string>& subject_name = std::nullopt,
                                const std::optional<std::string>& topic_name = std::nullopt,
                                std::int64_t duration_minutes = 30,
@@ -130,12 +129,11 @@ public:
                                             std::int64_t total_parts);
     std::vector<PartStats> get_all_part_stats_for_card(std::int64_t card_id,
                                                        std::int64_t total_parts);
-    void update_part_stats(std::int64_t card_id, std::int64_t part_index,
-                           std::int64_t total_parts, double score);
-    std::int64_t create_mcq_history(const std::string& title, std::int64_t total,
-                                    std::int64_t correct, std::int64_t incorrect,
-                                    const std::optional<nlohmann::ordered_json>& questions =
-                                        std::nullopt);
+    void update_part_stats(std::int64_t card_id, std::int64_t part_index, std::int64_t total_parts,
+                           double score);
+    std::int64_t create_mcq_history(
+        const std::string& title, std::int64_t total, std::int64_t correct, std::int64_t incorrect,
+        const std::optional<nlohmann::ordered_json>& questions = std::nullopt);
     std::vector<McqHistory> list_mcq_history(int limit = 50);
 
 private:

@@ -14,7 +14,8 @@ std::int64_t GUIDatabase::get_due_cards_count(const std::optional<std::string>& 
     return run([&](Database& db) {
         std::optional<std::int64_t> subject_id;
         if (subject_name) {
-            if (const auto subject = db.get_subject_by_name(*subject_name)) subject_id = subject->id;
+            if (const auto subject = db.get_subject_by_name(*subject_name))
+                subject_id = subject->id;
         }
         return figures::due_card_count(db, subject_id);
     });
@@ -50,7 +51,8 @@ std::vector<DeckSummary> GUIDatabase::get_deck_summaries() {
         const std::vector<Subject> subjects = db.list_subjects();
         // Topics come ordered by name within each subject.
         std::map<std::int64_t, std::vector<Topic>> topics_of;
-        for (Topic& topic : db.list_topics()) topics_of[topic.subject_id].push_back(std::move(topic));
+        for (Topic& topic : db.list_topics())
+            topics_of[topic.subject_id].push_back(std::move(topic));
         const auto counts = figures::deck_counts_by_topic(db);
         std::vector<DeckSummary> decks;
         decks.reserve(subjects.size());

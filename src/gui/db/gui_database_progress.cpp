@@ -42,8 +42,8 @@ std::int64_t GUIDatabase::create_session(const std::string& session_type,
                                          std::optional<std::int64_t> subject_id,
                                          bool eye_tracking_enabled) {
     return run([&](Database& db) {
-        return db.create_session(session_type, planned_duration_minutes, subject_id,
-                                 std::nullopt, eye_tracking_enabled);
+        return db.create_session(session_type, planned_duration_minutes, subject_id, std::nullopt,
+                                 eye_tracking_enabled);
     });
 }
 
@@ -72,18 +72,17 @@ std::int64_t GUIDatabase::start_session(const std::optional<std::string>& subjec
     });
 }
 
-std::int64_t GUIDatabase::create_study_session(std::int64_t card_id,
-                                               std::int64_t duration_minutes, bool eye_tracking) {
+std::int64_t GUIDatabase::create_study_session(std::int64_t card_id, std::int64_t duration_minutes,
+                                               bool eye_tracking) {
     return run([&](Database& db) {
         const std::optional<Card> card = db.get_card(card_id);
         if (!card) throw Error("Card " + std::to_string(card_id) + " not found");
-        return db.create_session("study_mode", duration_minutes, card->subject_id,
-                                 card->topic_id, eye_tracking);
+        return db.create_session("study_mode", duration_minutes, card->subject_id, card->topic_id,
+                                 eye_tracking);
     });
 }
 
-void GUIDatabase::record_eye_tracking_event(std::int64_t session_id,
-                                            const std::string& event_type,
+void GUIDatabase::record_eye_tracking_event(std::int64_t session_id, const std::string& event_type,
                                             const std::optional<std::string>& details) {
     std::optional<nlohmann::ordered_json> gaze;
     if (details) gaze = nlohmann::ordered_json{{"details", *details}};

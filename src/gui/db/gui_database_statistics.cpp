@@ -62,18 +62,16 @@ MinutesByDay GUIDatabase::get_activity_heatmap(int days) {
 
 std::vector<SubjectTime> GUIDatabase::get_time_by_subject(int days) {
     return run([&](Database& db) {
-        const auto seconds =
-            figures::completed_seconds_by_subject(db, days, SUBJECT_TIME_SESSIONS);
+        const auto seconds = figures::completed_seconds_by_subject(db, days, SUBJECT_TIME_SESSIONS);
         std::vector<SubjectTime> times;
         for (const Subject& subject : db.list_subjects()) {
             const auto found = seconds.find(subject.id);
             times.push_back({subject.name, minutes_of(found != seconds.end() ? found->second : 0)});
         }
         // Largest first; equal minutes keep the subjects' order.
-        std::stable_sort(times.begin(), times.end(),
-                         [](const SubjectTime& a, const SubjectTime& b) {
-                             return a.minutes > b.minutes;
-                         });
+        std::stable_sort(
+            times.begin(), times.end(),
+            [](const SubjectTime& a, const SubjectTime& b) { return a.minutes > b.minutes; });
         return times;
     });
 }
@@ -91,8 +89,7 @@ std::int64_t GUIDatabase::get_sessions_count(const std::optional<std::string>& f
 
 // Pass-throughs ------------------------------------------------------------------------
 
-std::optional<PartStats> GUIDatabase::get_part_stats(std::int64_t card_id,
-                                                     std::int64_t part_index,
+std::optional<PartStats> GUIDatabase::get_part_stats(std::int64_t card_id, std::int64_t part_index,
                                                      std::int64_t total_parts) {
     return run([&](Database& db) { return db.get_part_stats(card_id, part_index, total_parts); });
 }
@@ -107,9 +104,9 @@ void GUIDatabase::update_part_stats(std::int64_t card_id, std::int64_t part_inde
     run([&](Database& db) { db.update_part_stats(card_id, part_index, total_parts, score); });
 }
 
-std::int64_t GUIDatabase::create_mcq_history(const std::string& title, std::int64_t total,
-                                             std::int64_t correct, std::int64_t incorrect,
-                                             const std::optional<nlohmann::ordered_json>& questions) {
+std::int64_t GUIDatabase::create_mcq_history(
+    const std::string& title, std::int64_t total, std::int64_t correct, std::int64_t incorrect,
+    const std::optional<nlohmann::ordered_json>& questions) {
     return run([&](Database& db) {
         return db.create_mcq_history(title, total, correct, incorrect, questions);
     });

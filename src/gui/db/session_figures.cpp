@@ -1,5 +1,7 @@
 #include "gui/db/session_figures.h"
 
+#include <vector>
+
 #include "core/database/database.h"
 #include "core/database/statement.h"
 #include "core/database/value_forms.h"
@@ -12,9 +14,14 @@ using sql::Statement;
 
 // The newest sessions of the window, in the store's list order; ?1 is the window
 // start, ?2 the number of sessions.
-#define KESTROVA_NEWEST_OF_WINDOW(columns)                                  \
-    "SELECT " columns " FROM sessions WHERE started_at >= ?1 "              \
+#define KESTROVA_NEWEST_OF_WINDOW(columns)   \
+    "SELECT " columns                        \
+    " FROM sessions WHERE started_at >= ?1 " \
     "ORDER BY started_at DESC, id DESC LIMIT ?2"
+
+// Seconds studied in the completed sessions of a selection.
+#define KESTROVA_COMPLETED_SECONDS \
+    "COALESCE(SUM(CASE WHEN completed THEN actual_duration_seconds END), 0)"
 
 }  // namespace
 
@@ -57,19 +64,34 @@ std::map<std::string, DayTotals> completed_by_day(Database& db, int days, int ne
 
 std::map<std::int64_t, std::int64_t> completed_seconds_by_subject(Database& db, int days,
                                                                   int newest_per_subject) {
-    Statement statement(
-        db.connection(),
-        "SELECT subject_id, COALESCE(SUM(CASE WHEN completed THEN actual_duration_seconds END), 0) "
-        "FROM (SELECT subject_id, completed, actual_duration_seconds, ROW_NUMBER() OVER "
-        "(PARTITION BY subject_id ORDER BY started_at DESC, id DESC) AS place "
-        "FROM sessions WHERE subject_id IS NOT NULL AND started_at >= ?1) "
-        "WHERE place <= ?2 GROUP BY subject_id");
-    statement.bind(db_values::window_start(days), newest_per_subject);
+    const std::string window = db_values::window_start(days);
     std::map<std::int64_t, std::int64_t> seconds;
-    while (statement.step()) {
-        Row row(statement);
+    // A subject with no more sessions in the window than the limit counts them all;
+    // only the few busier ones need their newest sessions picked out.
+    std::vector<std::int64_t> over_limit;
+    Statement whole_window(db.connection(),
+                           "SELECT subject_id, COUNT(*), " KESTROVA_COMPLETED_SECONDS
+                           " FROM sessions "
+                           "WHERE started_at >= ? AND subject_id IS NOT NULL GROUP BY subject_id");
+    whole_window.bind(window);
+    while (whole_window.step()) {
+        Row row(whole_window);
         const std::int64_t subject_id = row.int64();
-        seconds[subject_id] = row.int64();
+        if (row.int64() > newest_per_subject) {
+            over_limit.push_back(subject_id);
+        } else {
+            seconds[subject_id] = row.int64();
+        }
+    }
+    for (const std::int64_t subject_id : over_limit) {
+        Statement newest(db.connection(),
+                         "SELECT " KESTROVA_COMPLETED_SECONDS
+                         " FROM (SELECT completed, "
+                         "actual_duration_seconds FROM sessions WHERE subject_id = ? AND "
+                         "started_at >= ? ORDER BY started_at DESC, id DESC LIMIT ?)");
+        newest.bind(subject_id, window, newest_per_subject);
+        newest.step();
+        seconds[subject_id] = Row(newest).int64();
     }
     return seconds;
 }
