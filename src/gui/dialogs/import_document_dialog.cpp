@@ -1,0 +1,182 @@
+#include "gui/dialogs/import_document_dialog.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "gui/dialogs/dialog_style.h"
+#include "gui/dialogs/import_preview.h"
+#include "gui/file_dialogs.h"
+#include "gui/pdf_viewer/pdf_support.h"
+
+namespace kestrova {
+
+namespace {
+
+struct DocumentType {
+    const char* entry;
+    const char* card_type;
+    const char* filter;
+};
+
+const DocumentType DOCUMENT_TYPES[] = {
+    {"Study Text (Markdown/Text)", "study_text", "Text Files (*.txt *.md);;All Files (*)"},
+    {"Multiple Choice Questions (JSON)", "mcq", "JSON Files (*.json);;All Files (*)"},
+    {"PDF Document", "pdf", "PDF Files (*.pdf);;All Files (*)"},
+};
+
+constexpr int TYPE_FILTER_ROLE = Qt::UserRole + 1;
+
+QHBoxLayout* labelled_row(const QString& caption, QWidget* field, QWidget* parent) {
+    auto* row = new QHBoxLayout();
+    row->addWidget(new QLabel(caption, parent));
+    row->addWidget(field, 1);
+    return row;
+}
+
+}  // namespace
+
+ImportDocumentDialog::ImportDocumentDialog(const QString& subject_name, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Import to %1").arg(subject_name));
+    setMinimumSize(500, 400);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(25, 25, 25, 25);
+    layout->setSpacing(20);
+
+    auto* header = new QLabel(QStringLiteral("Import Document to %1").arg(subject_name), this);
+    header->setObjectName(QStringLiteral("dialogHeader"));
+    layout->addWidget(header);
+
+    type_combo_ = new QComboBox(this);
+    type_combo_->setFixedHeight(40);
+    for (const DocumentType& type : DOCUMENT_TYPES) {
+        if (QLatin1String(type.card_type) == QLatin1String("pdf") && !PDF_SUPPORT_AVAILABLE) {
+            continue;
+        }
+        type_combo_->addItem(QString::fromUtf8(type.entry), QString::fromUtf8(type.card_type));
+        type_combo_->setItemData(type_combo_->count() - 1, QString::fromUtf8(type.filter),
+                                 TYPE_FILTER_ROLE);
+    }
+    layout->addLayout(labelled_row(QStringLiteral("Document Type:"), type_combo_, this));
+
+    auto* file_row = new QHBoxLayout();
+    file_input_ = new QLineEdit(this);
+    file_input_->setReadOnly(true);
+    file_input_->setPlaceholderText(QStringLiteral("No files selected..."));
+    file_input_->setFixedHeight(40);
+    browse_btn_ = new QPushButton(QStringLiteral("Browse..."), this);
+    browse_btn_->setFixedHeight(40);
+    file_row->addWidget(file_input_, 1);
+    file_row->addWidget(browse_btn_);
+    layout->addLayout(file_row);
+
+    title_input_ = new QLineEdit(this);
+    title_input_->setPlaceholderText(QStringLiteral("Document title (auto-detected from file)"));
+    title_input_->setFixedHeight(40);
+    layout->addLayout(labelled_row(QStringLiteral("Title:"), title_input_, this));
+
+    layout->addWidget(new QLabel(QStringLiteral("Preview:"), this));
+    preview_text_ = new QTextEdit(this);
+    preview_text_->setReadOnly(true);
+    preview_text_->setAcceptRichText(false);
+    preview_text_->setMinimumHeight(150);
+    preview_text_->setPlaceholderText(QStringLiteral("File preview will appear here..."));
+    layout->addWidget(preview_text_, 1);
+
+    info_label_ = new QLabel(this);
+    info_label_->setObjectName(QStringLiteral("dialogInfo"));
+    layout->addWidget(info_label_);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    cancel_btn_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_btn_->setFixedHeight(40);
+    import_btn_ = new QPushButton(QStringLiteral("Import"), this);
+    import_btn_->setObjectName(QStringLiteral("primaryButton"));
+    import_btn_->setFixedHeight(40);
+    import_btn_->setEnabled(false);
+    buttons->addWidget(cancel_btn_);
+    buttons->addWidget(import_btn_);
+    layout->addLayout(buttons);
+
+    connect(type_combo_, &QComboBox::currentIndexChanged, this,
+            &ImportDocumentDialog::_on_type_changed);
+    connect(browse_btn_, &QPushButton::clicked, this, &ImportDocumentDialog::_browse_files);
+    connect(cancel_btn_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(import_btn_, &QPushButton::clicked, this, &QDialog::accept);
+
+    setStyleSheet(dialog_style_sheet());
+}
+
+QString ImportDocumentDialog::current_card_type() const {
+    return type_combo_->currentData().toString();
+}
+
+void ImportDocumentDialog::_on_type_changed() {
+    files_.clear();
+    file_input_->clear();
+    preview_text_->clear();
+    title_input_->clear();
+    title_input_->setEnabled(true);
+    info_label_->clear();
+    import_btn_->setEnabled(false);
+}
+
+void ImportDocumentDialog::_browse_files() {
+    const QStringList paths =
+        FileDialogs::get_open_file_names(this, QStringLiteral("Select Documents"),
+                                         type_combo_->currentData(TYPE_FILTER_ROLE).toString());
+    if (paths.isEmpty()) return;
+
+    files_.clear();
+    for (const QString& path : paths) files_.push_back({path, title_from_file_name(path), {}});
+
+    if (files_.size() == 1) {
+        file_input_->setText(files_.front().path);
+        title_input_->setText(files_.front().title);
+        title_input_->setEnabled(true);
+    } else {
+        file_input_->setText(QStringLiteral("%1 files selected").arg(files_.size()));
+        title_input_->setText(QStringLiteral("(Multiple Files)"));
+        title_input_->setEnabled(false);
+    }
+    _preview_first_file();
+}
+
+void ImportDocumentDialog::_preview_first_file() {
+    ImportFileEntry& first = files_.front();
+    if (!QFileInfo::exists(first.path)) return;
+
+    ImportPreview preview;
+    const QString card_type = current_card_type();
+    if (card_type == QLatin1String("pdf")) {
+        QByteArray bytes;
+        preview = pdf_import_preview(first.path, bytes);
+        if (!bytes.isEmpty()) first.bytes = std::move(bytes);
+    } else if (card_type == QLatin1String("mcq")) {
+        preview = mcq_import_preview(first.path);
+    } else {
+        preview = text_import_preview(first.path);
+    }
+    preview_text_->setPlainText(preview.text);
+    info_label_->setText(preview.info);
+    import_btn_->setEnabled(preview.importable);
+}
+
+ImportDialogData ImportDocumentDialog::get_data() {
+    if (files_.size() == 1) {
+        const QString typed = title_input_->text().trimmed();
+        files_.front().title = typed.isEmpty() ? file_stem(files_.front().path) : typed;
+    }
+    return {files_, current_card_type()};
+}
+
+}  // namespace kestrova

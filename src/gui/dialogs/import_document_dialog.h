@@ -1,0 +1,69 @@
+// Lets the user pick one or more files of one document type for a subject, shows
+// a preview of the first, and hands back the files with their titles. Writes
+// nothing itself; the library stores what it returns.
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
+namespace kestrova {
+
+struct ImportFileEntry {
+    QString path;
+    QString title;
+    // The bytes read for the preview (first file of a PDF import only), so that
+    // the import does not read the file a second time.
+    std::optional<QByteArray> bytes;
+};
+
+struct ImportDialogData {
+    std::vector<ImportFileEntry> files;  // in the file dialog's order
+    QString card_type;                   // "study_text", "mcq" or "pdf"
+};
+
+class ImportDocumentDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ImportDocumentDialog(const QString& subject_name, QWidget* parent = nullptr);
+
+    // The chosen files and the type's card type. A single file takes the title
+    // field's text (trimmed), or its file name without extension when that is empty.
+    ImportDialogData get_data();
+
+    QComboBox* type_combo() const { return type_combo_; }
+    QLineEdit* file_input() const { return file_input_; }
+    QPushButton* browse_btn() const { return browse_btn_; }
+    QLineEdit* title_input() const { return title_input_; }
+    QTextEdit* preview_text() const { return preview_text_; }
+    QLabel* info_label() const { return info_label_; }
+    QPushButton* import_btn() const { return import_btn_; }
+    QPushButton* cancel_btn() const { return cancel_btn_; }
+    const std::vector<ImportFileEntry>& files() const { return files_; }
+
+private:
+    void _on_type_changed();
+    void _browse_files();
+    void _preview_first_file();
+    QString current_card_type() const;
+
+    std::vector<ImportFileEntry> files_;
+    QComboBox* type_combo_;
+    QLineEdit* file_input_;
+    QPushButton* browse_btn_;
+    QLineEdit* title_input_;
+    QTextEdit* preview_text_;
+    QLabel* info_label_;
+    QPushButton* import_btn_;
+    QPushButton* cancel_btn_;
+};
+
+}  // namespace kestrova
