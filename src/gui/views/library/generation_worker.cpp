@@ -1,0 +1,86 @@
+#include "gui/views/library/generation_worker.h"
+
+#include "core/config.h"
+#include "gui/db/gui_database.h"
+#include "gui/views/library/document_import.h"
+#include "gui/views/library/generated_cards.h"
+#include "pdf/document.h"
+
+namespace kestrova {
+
+namespace {
+
+// A PDF card holds the file in Base64; the service gets the text of its pages.
+std::string pdf_card_text(const std::string& content) {
+    const QByteArray bytes =
+        QByteArray::fromBase64(QByteArray::fromRawData(content.data(), qsizetype(content.size())));
+    return pdf::Document(bytes).text();
+}
+
+QString json_message(const nlohmann::ordered_json& value) {
+    return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+}
+
+}  // namespace
+
+GenerationWorker::GenerationWorker(GUIDatabase& db, qint64 card_id, QString subject_name,
+                                   QObject* parent)
+    : QObject(parent), db_(db), card_id_(card_id), subject_name_(std::move(subject_name)) {}
+
+GenerationWorker::~GenerationWorker() { wait(); }
+
+void GenerationWorker::start() {
+    if (is_running()) return;
+    thread_.reset(QThread::create([this] { run(); }));
+    thread_->start();
+}
+
+bool GenerationWorker::is_running() const { return thread_ && thread_->isRunning(); }
+
+void GenerationWorker::wait() {
+    if (thread_) thread_->wait();
+}
+
+void GenerationWorker::run() {
+    try {
+        const std::optional<Card> card = db_.get_card(card_id_);
+        if (!card) {
+            emit error(QStringLiteral("Error: Document not found"));
+            return;
+        }
+
+        std::string text = card->content;
+        if (card->card_type == "pdf") {
+            try {
+                text = pdf_card_text(card->content);
+            } catch (const std::exception& e) {
+                emit error(QStringLiteral("PDF extract error: ") + QString::fromUtf8(e.what()));
+                return;
+            }
+        }
+
+        emit status(QStringLiteral("CONSULTING_AI_ORACLE..."));
+        // The configured key wins; the environment serves only when it is empty.
+        const QuestionGenerator generator(load_config().openai.api_key);
+        const GeneratedQuestionSet result = generator.generate_questions(text);
+        if (result.is_object() && result.contains("error")) {
+            emit error(QStringLiteral("AI ERROR: ") + json_message(result["error"]));
+            return;
+        }
+        check_question_set(result);
+
+        const std::string subject =
+            !card->subject_name.empty() ? card->subject_name : subject_name_.toStdString();
+        std::string topic = card->topic_name;
+        if (topic.empty()) {
+            const std::optional<Topic> found = db_.get_topic(card->topic_id);
+            topic = found && !found->name.empty() ? found->name : DOCUMENTS_TOPIC;
+        }
+        store_generated_cards(db_, subject, topic, result);
+        emit finished(result);
+    } catch (const std::exception& e) {
+        emit error(QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,502 @@
+#include "gui/views/library_view.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <iostream>
+
+#include "core/config.h"
+#include "gui/db/gui_database.h"
+#include "gui/dialogs/create_subject_dialog.h"
+#include "gui/dialogs/import_document_dialog.h"
+#include "gui/kit/styles.h"
+#include "gui/kit/widgets/document_item.h"
+#include "gui/kit/widgets/document_preview_widget.h"
+#include "gui/kit/widgets/intel_subject_card.h"
+#include "gui/kit/widgets/pro_confirm_dialog.h"
+#include "gui/kit/widgets/themed_sheet.h"
+#include "gui/message_box.h"
+#include "gui/views/library/document_content.h"
+#include "gui/views/library/document_import.h"
+#include "gui/views/library/generated_cards.h"
+#include "gui/views/library/generation_worker.h"
+#include "gui/views/library/mcq_document_preview.h"
+#include "pdf/document.h"
+
+Q_LOGGING_CATEGORY(lcLibrary, "kestrova.gui.library", QtInfoMsg)
+
+namespace kestrova {
+
+namespace {
+
+constexpr int GRID_COLUMNS = 3;
+const QString NO_SELECTION_STATUS = QStringLiteral("SELECT_ENTRY_FOR_DECRYPTION");
+
+bool is_document_type(const std::string& card_type) {
+    return card_type == "study_text" || card_type == "mcq" || card_type == "pdf";
+}
+
+QByteArray decode_pdf_content(const std::string& content) {
+    return QByteArray::fromBase64(
+        QByteArray::fromRawData(content.data(), static_cast<qsizetype>(content.size())));
+}
+
+// A document row tells its size: words of a text, pages of a PDF.
+int document_word_count(const Card& card) {
+    return card.card_type == "study_text" ? count_words(QString::fromStdString(card.content)) : 0;
+}
+
+int document_page_count(const Card& card) {
+    if (card.card_type != "pdf") return 0;
+    try {
+        return pdf::Document(decode_pdf_content(card.content)).page_count();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// Rows are rebuilt from inside their own signals (a row's delete button, a card's
+// menu), so they are hidden now and deleted once the signal has returned.
+void clear_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QScrollArea* transparent_scroll_area(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    content->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QLabel* placeholder_label(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(themed_sheet(
+        QStringLiteral("color: @text_dim; font-family: @font_family_mono; font-size: @size_small;"
+                       " letter-spacing: 1px; background: transparent;")));
+    return label;
+}
+
+}  // namespace
+
+LibraryView::LibraryView(GUIDatabase* db, QWidget* parent)
+    : QWidget(parent), DepthWidgetMixin(this), db_(db ? *db : get_gui_db()) {
+    setObjectName(QStringLiteral("LibraryView"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(build_left_panel(), 1);
+    layout->addWidget(build_sidebar());
+
+    update_theme();
+    apply_depth(QStringLiteral("surface"));
+    load_subjects();
+}
+
+LibraryView::~LibraryView() {
+    // A generation still running must not report to a view that is going away;
+    // its worker waits for it when it is destroyed with the view.
+    for (GenerationWorker* worker : findChildren<GenerationWorker*>()) worker->disconnect(this);
+}
+
+QWidget* LibraryView::build_left_panel() {
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->setSpacing(30);
+
+    auto* header = new QHBoxLayout();
+    title_label_ = new QLabel(QStringLiteral("Library"), panel);
+    header->addWidget(title_label_);
+    header->addStretch();
+    search_input_ = new QLineEdit(panel);
+    search_input_->setPlaceholderText(QStringLiteral("Search Intel..."));
+    search_input_->setFixedHeight(40);
+    search_input_->setMinimumWidth(250);
+    header->addWidget(search_input_);
+    header->addSpacing(15);
+    new_subject_btn_ = new QPushButton(QStringLiteral("+ New Subject"), panel);
+    new_subject_btn_->setFixedHeight(40);
+    new_subject_btn_->setCursor(Qt::PointingHandCursor);
+    header->addWidget(new_subject_btn_);
+    layout->addLayout(header);
+
+    grid_container_ = new QWidget();
+    subject_grid_ = new QGridLayout(grid_container_);
+    subject_grid_->setContentsMargins(0, 0, 0, 0);
+    subject_grid_->setSpacing(20);
+    subject_grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    layout->addWidget(transparent_scroll_area(grid_container_, panel), 1);
+
+    connect(search_input_, &QLineEdit::textChanged, this, &LibraryView::_filter_subjects);
+    connect(new_subject_btn_, &QPushButton::clicked, this, &LibraryView::_create_subject);
+    return panel;
+}
+
+QWidget* LibraryView::build_sidebar() {
+    sidebar_ = new QFrame(this);
+    sidebar_->setObjectName(QStringLiteral("librarySidebar"));
+    sidebar_->setFixedWidth(380);
+    auto* layout = new QVBoxLayout(sidebar_);
+    layout->setContentsMargins(30, 40, 30, 40);
+    layout->setSpacing(25);
+
+    preview_title_ = new QLabel(QStringLiteral("INTELLIGENCE PREVIEW"), sidebar_);
+    layout->addWidget(preview_title_);
+    preview_ = new DocumentPreviewWidget(sidebar_);
+    layout->addWidget(preview_);
+    status_label_ = new QLabel(NO_SELECTION_STATUS, sidebar_);
+    status_label_->setAlignment(Qt::AlignCenter);
+    status_label_->setWordWrap(true);
+    layout->addWidget(status_label_);
+
+    auto* list_container = new QWidget();
+    document_list_ = new QVBoxLayout(list_container);
+    document_list_->setContentsMargins(0, 0, 0, 0);
+    document_list_->setSpacing(12);
+    layout->addWidget(transparent_scroll_area(list_container, sidebar_), 1);
+
+    upload_btn_ = new QPushButton(QStringLiteral("+ Upload Document"), sidebar_);
+    upload_btn_->setFixedHeight(45);
+    upload_btn_->setCursor(Qt::PointingHandCursor);
+    upload_btn_->hide();
+    layout->addWidget(upload_btn_);
+
+    connect(upload_btn_, &QPushButton::clicked, this, &LibraryView::_upload_document);
+    return sidebar_;
+}
+
+std::vector<IntelSubjectCard*> LibraryView::subject_cards() const {
+    std::vector<IntelSubjectCard*> cards;
+    for (const SubjectEntry& entry : subject_entries_) cards.push_back(entry.card);
+    return cards;
+}
+
+std::vector<DocumentItem*> LibraryView::document_items() const {
+    std::vector<DocumentItem*> items;
+    for (const DocumentEntry& entry : document_entries_) items.push_back(entry.item);
+    return items;
+}
+
+GenerationWorker* LibraryView::generation_worker() const { return generation_worker_; }
+
+void LibraryView::refresh() {
+    load_subjects();
+    if (selected_subject_id_) show_documents();
+}
+
+void LibraryView::update_theme() {
+    title_label_->setStyleSheet(themed_sheet(
+        QStringLiteral("color: @text_main; font-family: @font_header; font-size: @size_display_2;"
+                       " font-weight: 700; background: transparent;")));
+    search_input_->setStyleSheet(themed_sheet(QStringLiteral(
+        "QLineEdit { background-color: @surface_2; color: @text_main;"
+        " border: 1px solid @glass_border; border-radius: @radius_md; padding: 0 12px;"
+        " font-size: @size_body; }"
+        "QLineEdit:focus { border: 1px solid @accent_cyan; background-color: @hover_overlay; }")));
+    const QString primary = QStringLiteral(
+        "QPushButton { background-color: @primary_button; color: @primary_button_text;"
+        " border: none; border-radius: @radius_md; padding: 0 20px; font-weight: 600;"
+        " font-size: @size_body; }"
+        "QPushButton:hover { background-color: @primary_button_hover; }"
+        "QPushButton:disabled { background-color: @surface_disabled; color: @text_dim; }");
+    new_subject_btn_->setStyleSheet(themed_sheet(primary));
+    upload_btn_->setStyleSheet(themed_sheet(primary));
+    sidebar_->setStyleSheet(themed_sheet(
+        QStringLiteral("QFrame#librarySidebar { background-color: @glass; border: none;"
+                       " border-left: 1px solid @divider; }")));
+    preview_title_->setStyleSheet(themed_sheet(
+        QStringLiteral("color: @text_secondary; font-size: @size_small; font-weight: 700;"
+                       " letter-spacing: 2px; background: transparent;")));
+    status_label_->setStyleSheet(themed_sheet(QStringLiteral(
+        "color: @accent_cyan; font-family: @font_family_mono; font-size: @size_small;"
+        " letter-spacing: 1px; background: transparent;")));
+    update();
+}
+
+void LibraryView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    paint_backdrop(painter, this);
+    QWidget::paintEvent(event);
+}
+
+// Subjects ----------------------------------------------------------------------
+
+void LibraryView::load_subjects() {
+    try {
+        const std::vector<SubjectSummary> subjects = db_.list_subjects();
+        clear_layout(subject_grid_);
+        subject_entries_.clear();
+        if (subjects.empty()) {
+            subject_grid_->addWidget(
+                placeholder_label(QStringLiteral("NO_ENTRIES_FOUND"), grid_container_), 0, 0);
+            return;
+        }
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            const SubjectSummary& subject = subjects[i];
+            int texts = 0;
+            int questions = 0;
+            try {
+                for (const Card& card : db_.list_cards(subject.name)) {
+                    if (card.card_type == "study_text") ++texts;
+                    if (card.card_type == "mcq") ++questions;
+                }
+            } catch (const std::exception& e) {
+                texts = questions = 0;
+                qCWarning(lcLibrary) << "Counting documents failed:" << e.what();
+            }
+            const QString name = QString::fromStdString(subject.name);
+            auto* card = new IntelSubjectCard(subject.id, name, texts, questions,
+                                              QString::fromStdString(subject.color.value_or("")),
+                                              grid_container_);
+            const int index = static_cast<int>(i);
+            subject_grid_->addWidget(card, index / GRID_COLUMNS, index % GRID_COLUMNS);
+            subject_entries_.push_back({subject.id, name, card});
+
+            connect(card, &IntelSubjectCard::clicked, this, &LibraryView::_on_subject_clicked);
+            connect(card, &IntelSubjectCard::upload_clicked, this,
+                    &LibraryView::_on_subject_upload);
+            connect(card, &IntelSubjectCard::edit_clicked, this,
+                    [this](qint64 id, const QString&, const QString&) { _edit_subject(id); });
+            connect(card, &IntelSubjectCard::delete_clicked, this, &LibraryView::_delete_subject);
+        }
+    } catch (const std::exception& e) {
+        std::cout << "Error: " << e.what() << std::endl;
+    }
+}
+
+void LibraryView::_on_subject_clicked(qint64 subject_id, const QString& name) {
+    selected_subject_id_ = subject_id;
+    selected_subject_name_ = name;
+    show_documents();
+}
+
+void LibraryView::_create_subject() {
+    CreateSubjectDialog dialog(this, false);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const SubjectDialogData data = dialog.get_data();
+    if (data.name.isEmpty()) return;
+    try {
+        db_.create_subject(data.name.toStdString(), data.color.toStdString());
+        load_subjects();
+    } catch (const std::exception& e) {
+        qCWarning(lcLibrary) << "Creating a subject failed:" << e.what();
+    }
+}
+
+void LibraryView::_edit_subject(qint64 subject_id) {
+    try {
+        const std::optional<Subject> subject = db_.get_subject(subject_id);
+        if (!subject) return;
+        CreateSubjectDialog dialog(this, true);
+        dialog.set_data(QString::fromStdString(subject->name),
+                        QString::fromStdString(subject->color.value_or("")));
+        if (dialog.exec() != QDialog::Accepted) return;
+        const SubjectDialogData data = dialog.get_data();
+        if (data.name.isEmpty()) return;
+        db_.update_subject(subject_id, data.name.toStdString(), data.color.toStdString());
+        load_subjects();
+        if (selected_subject_id_ == subject_id) {
+            selected_subject_name_ = data.name;
+            show_documents();
+        }
+    } catch (const std::exception& e) {
+        std::cout << "Update error: " << e.what() << std::endl;
+    }
+}
+
+void LibraryView::_delete_subject(qint64 subject_id, const QString& name) {
+    ProConfirmDialog dialog(
+        QStringLiteral("ERASE_COMMAND"),
+        QStringLiteral("ARE YOU SURE YOU WANT TO DELETE '%1'?\n\nTHIS WILL PERMANENTLY ERASE ALL "
+                       "DOCUMENTS, CARDS, AND STUDY SESSIONS ASSOCIATED WITH THIS SUBJECT.")
+            .arg(name.toUpper()),
+        this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    try {
+        db_.delete_subject(subject_id);
+        if (selected_subject_id_ == subject_id) reset_sidebar();
+        load_subjects();
+    } catch (const std::exception& e) {
+        std::cout << "Delete subject error: " << e.what() << std::endl;
+    }
+}
+
+void LibraryView::_filter_subjects(const QString& text) {
+    const QString needle = text.toLower();
+    for (const SubjectEntry& entry : subject_entries_) {
+        entry.card->setVisible(needle.isEmpty() || entry.name.toLower().contains(needle));
+    }
+}
+
+// Documents ---------------------------------------------------------------------
+
+void LibraryView::reset_sidebar() {
+    selected_subject_id_.reset();
+    selected_subject_name_.clear();
+    clear_layout(document_list_);
+    document_entries_.clear();
+    preview_->show_empty();
+    status_label_->setText(NO_SELECTION_STATUS);
+    upload_btn_->hide();
+}
+
+void LibraryView::show_documents() {
+    clear_layout(document_list_);
+    document_entries_.clear();
+    status_label_->clear();
+    upload_btn_->show();
+    preview_->show_empty();
+
+    QWidget* list_container = document_list_->parentWidget();
+    try {
+        std::vector<Card> documents;
+        for (Card& card : db_.list_cards(selected_subject_name_.toStdString())) {
+            if (is_document_type(card.card_type)) documents.push_back(std::move(card));
+        }
+        if (documents.empty()) {
+            document_list_->addWidget(
+                placeholder_label(QStringLiteral("NO_DOCUMENTS_LOADED"), list_container));
+            return;
+        }
+        for (const Card& card : documents) {
+            auto* item = new DocumentItem(card.id, QString::fromStdString(card.title),
+                                          QString::fromStdString(card.card_type),
+                                          document_word_count(card), document_page_count(card),
+                                          static_cast<int>(card.study_count), list_container);
+            document_list_->addWidget(item);
+            document_entries_.push_back({card.id, item});
+            connect(item, &DocumentItem::clicked, this,
+                    [this](qint64 card_id, const QString&) { _on_document_clicked(card_id); });
+            connect(item, &DocumentItem::study_clicked, this,
+                    [this](qint64 card_id, const QString&) { emit study_text_clicked(card_id); });
+            connect(item, &DocumentItem::delete_clicked, this,
+                    [this](qint64 card_id, const QString&) { _delete_document(card_id); });
+            connect(item, &DocumentItem::generate_clicked, this,
+                    [this](qint64 card_id, const QString&) { _generate_questions(card_id); });
+        }
+        document_list_->addStretch();
+        _on_document_clicked(documents.front().id);
+    } catch (const std::exception& e) {
+        std::cout << "Preview Error: " << e.what() << std::endl;
+    }
+}
+
+void LibraryView::_on_document_clicked(qint64 card_id) {
+    for (const DocumentEntry& entry : document_entries_) {
+        entry.item->set_selected(entry.card_id == card_id);
+    }
+    try {
+        const std::optional<Card> card = db_.get_card(card_id);
+        if (!card) return;
+        const QString title = QString::fromStdString(card->title);
+        if (card->card_type == "pdf") {
+            preview_->show_pdf_preview(decode_pdf_content(card->content), title);
+        } else if (card->card_type == "study_text") {
+            preview_->show_text_preview(QString::fromStdString(card->content), title);
+        } else if (card->card_type == "mcq") {
+            preview_->show_text_preview(mcq_document_preview(card->content), title);
+        }
+    } catch (const std::exception& e) {
+        std::cout << "Preview load error: " << e.what() << std::endl;
+    }
+}
+
+void LibraryView::_on_subject_upload(qint64 subject_id, const QString& name) {
+    _on_subject_clicked(subject_id, name);
+    _upload_document();
+}
+
+void LibraryView::_upload_document() {
+    if (!selected_subject_id_) return;
+    ImportDocumentDialog dialog(selected_subject_name_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    _import_files(dialog.get_data());
+}
+
+void LibraryView::_import_files(const ImportDialogData& data) {
+    try {
+        kestrova::import_documents(db_, selected_subject_name_.toStdString(), data);
+        load_subjects();
+        show_documents();
+    } catch (const std::exception& e) {
+        std::cout << "Batch import error: " << e.what() << std::endl;
+    }
+}
+
+void LibraryView::_delete_document(qint64 card_id) {
+    if (MessageBox::question(this, QStringLiteral("DELETE"), QStringLiteral("CONFIRM_ERASURE?")) !=
+        QMessageBox::Yes) {
+        return;
+    }
+    try {
+        db_.delete_card(card_id);
+        show_documents();
+        load_subjects();
+    } catch (const std::exception& e) {
+        qCWarning(lcLibrary) << "Deleting a document failed:" << e.what();
+    }
+}
+
+// Generation --------------------------------------------------------------------
+
+void LibraryView::_generate_questions(qint64 card_id) {
+    if (load_config().openai.api_key.empty() && qEnvironmentVariable("OPENAI_API_KEY").isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("API Key Missing"),
+                            QStringLiteral("Please add your OpenAI API Key in settings."));
+        return;
+    }
+    if (MessageBox::question(this, QStringLiteral("GENERATE INTEL"),
+                             QStringLiteral("Generate MCQ and Recall cards from this document?")) !=
+        QMessageBox::Yes) {
+        return;
+    }
+    upload_btn_->setEnabled(false);
+    status_label_->setText(QStringLiteral("INITIATING_GENERATION_VOIGT_KAMPFF..."));
+
+    auto* worker = new GenerationWorker(db_, card_id, selected_subject_name_, this);
+    connect(worker, &GenerationWorker::status, status_label_, &QLabel::setText);
+    connect(worker, &GenerationWorker::finished, this, &LibraryView::_on_generation_finished);
+    connect(worker, &GenerationWorker::error, this, &LibraryView::_on_generation_error);
+    connect(worker, &GenerationWorker::finished, worker, &QObject::deleteLater);
+    connect(worker, &GenerationWorker::error, worker, &QObject::deleteLater);
+    generation_worker_ = worker;
+    worker->start();
+}
+
+void LibraryView::_on_generation_finished(const GeneratedQuestionSet& result) {
+    // Reloading the documents clears the status line, so the outcome is written after it.
+    refresh();
+    status_label_->setText(QStringLiteral("INTELLIGENCE_GENERATED_SUCCESSFULLY"));
+    upload_btn_->setEnabled(true);
+    MessageBox::information(this, QStringLiteral("SUCCESS"),
+                            QStringLiteral("Generated %1 MCQs and %2 Recall cards.")
+                                .arg(generated_list(result, "mcq").size())
+                                .arg(generated_list(result, "recall").size()));
+}
+
+void LibraryView::_on_generation_error(const QString& message) {
+    status_label_->setText(QStringLiteral("ERROR: ") + message);
+    upload_btn_->setEnabled(true);
+    MessageBox::warning(this, QStringLiteral("Generation Failed"), message);
+}
+
+}  // namespace kestrova
