@@ -374,7 +374,8 @@ void LibraryGenerationTest::worker_reports_a_missing_document() {
     QSignalSpy errors(&worker, &GenerationWorker::error);
     QSignalSpy finished(&worker, &GenerationWorker::finished);
     worker.start();
-    QVERIFY(errors.wait(GENERATION_TIMEOUT_MS));
+    // The spy records on the worker's thread, possibly before a wait() could begin.
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, GENERATION_TIMEOUT_MS);
     QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Error: Document not found"));
     worker.wait();
     QCOMPARE(finished.size(), 0);

@@ -547,5 +547,69 @@ void LibraryViewTest::study_button_reports_the_card() {
     QCOMPARE(spy.at(0).at(0).value<qint64>(), slides->id);
 }
 
+// What an imported file becomes: strict UTF-8 text and standard Base64.
+class DocumentContentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pdf_content_is_standard_base64_data();
+    void pdf_content_is_standard_base64();
+    void text_must_be_utf8_data();
+    void text_must_be_utf8();
+};
+
+void DocumentContentTest::pdf_content_is_standard_base64_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one byte") << QByteArray("\xff", 1);
+    QTest::newRow("two bytes") << QByteArray("\x00\xfb", 2);
+    QTest::newRow("three bytes") << QByteArray("\xfb\xff\xbf", 3);
+    QByteArray mixed;
+    for (int i = 0; i < 1000; ++i) mixed += char((i * 37 + 11) % 256);
+    QTest::newRow("1000 mixed bytes") << mixed;
+}
+
+void DocumentContentTest::pdf_content_is_standard_base64() {
+    QFETCH(QByteArray, bytes);
+    const std::string content = pdf_card_content(bytes);
+    QCOMPARE(QByteArray::fromStdString(content), bytes.toBase64());
+    QCOMPARE(pdf_card_bytes(content), bytes);
+    // Line breaks, as another encoder may write them, are skipped.
+    QCOMPARE(pdf_card_bytes(bytes.toBase64().replace("A", "A\r\n").toStdString()), bytes);
+}
+
+void DocumentContentTest::text_must_be_utf8_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("ASCII and accents") << QByteArray("caf\xc3\xa9 \xf0\x9f\xa7\xa0") << "";
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9")
+                             << "'utf-8' codec can't decode byte 0xe9 in position 3: "
+                                "unexpected end of data";
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf")
+                                    << "'utf-8' codec can't decode byte 0xc0 in position 1: "
+                                       "invalid start byte";
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80")
+                               << "'utf-8' codec can't decode byte 0xed in position 0: "
+                                  "invalid continuation byte";
+    QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80")
+                                    << "'utf-8' codec can't decode byte 0xf4 in position 0: "
+                                       "invalid continuation byte";
+    QTest::newRow("lone continuation") << QByteArray("ok\x80")
+                                       << "'utf-8' codec can't decode byte 0x80 in position 2: "
+                                          "invalid start byte";
+}
+
+void DocumentContentTest::text_must_be_utf8() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QString thrown;
+    try {
+        check_utf8(bytes);
+    } catch (const std::exception& e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(thrown, error);
+}
+
 KESTROVA_TEST(LibraryViewTest);
+KESTROVA_TEST(DocumentContentTest);
 #include "test_library_view.moc"

@@ -42,23 +42,9 @@ bool is_document_type(const std::string& card_type) {
     return card_type == "study_text" || card_type == "mcq" || card_type == "pdf";
 }
 
-QByteArray decode_pdf_content(const std::string& content) {
-    return QByteArray::fromBase64(
-        QByteArray::fromRawData(content.data(), static_cast<qsizetype>(content.size())));
-}
-
 // A document row tells its size: words of a text, pages of a PDF.
 int document_word_count(const Card& card) {
     return card.card_type == "study_text" ? count_words(QString::fromStdString(card.content)) : 0;
-}
-
-int document_page_count(const Card& card) {
-    if (card.card_type != "pdf") return 0;
-    try {
-        return pdf::Document(decode_pdf_content(card.content)).page_count();
-    } catch (const std::exception&) {
-        return 0;
-    }
 }
 
 // Rows are rebuilt from inside their own signals (a row's delete button, a card's
@@ -182,6 +168,24 @@ QWidget* LibraryView::build_sidebar() {
 
     connect(upload_btn_, &QPushButton::clicked, this, &LibraryView::_upload_document);
     return sidebar_;
+}
+
+int LibraryView::document_page_count(const Card& card) {
+    if (card.card_type != "pdf") return 0;
+    // A card's content never changes, and counting means decoding and opening
+    // the whole file, so each PDF is counted once.
+    const auto known = page_counts_.find(card.id);
+    if (known != page_counts_.end() && known->second.content_size == card.content.size()) {
+        return known->second.pages;
+    }
+    int pages = 0;
+    try {
+        pages = pdf::Document(pdf_card_bytes(card.content)).page_count();
+    } catch (const std::exception& e) {
+        qCWarning(lcLibrary) << "Counting the pages of a PDF failed:" << e.what();
+    }
+    page_counts_[card.id] = {card.content.size(), pages};
+    return pages;
 }
 
 std::vector<IntelSubjectCard*> LibraryView::subject_cards() const {
@@ -394,26 +398,39 @@ void LibraryView::show_documents() {
                     [this](qint64 card_id, const QString&) { _generate_questions(card_id); });
         }
         document_list_->addStretch();
-        _on_document_clicked(documents.front().id);
+        // The first document is selected as a click would, from the card just read.
+        select_document(documents.front().id);
+        show_preview(documents.front());
     } catch (const std::exception& e) {
         std::cout << "Preview Error: " << e.what() << std::endl;
     }
 }
 
 void LibraryView::_on_document_clicked(qint64 card_id) {
+    select_document(card_id);
+    try {
+        const std::optional<Card> card = db_.get_card(card_id);
+        if (card) show_preview(*card);
+    } catch (const std::exception& e) {
+        std::cout << "Preview load error: " << e.what() << std::endl;
+    }
+}
+
+void LibraryView::select_document(qint64 card_id) {
     for (const DocumentEntry& entry : document_entries_) {
         entry.item->set_selected(entry.card_id == card_id);
     }
+}
+
+void LibraryView::show_preview(const Card& card) {
     try {
-        const std::optional<Card> card = db_.get_card(card_id);
-        if (!card) return;
-        const QString title = QString::fromStdString(card->title);
-        if (card->card_type == "pdf") {
-            preview_->show_pdf_preview(decode_pdf_content(card->content), title);
-        } else if (card->card_type == "study_text") {
-            preview_->show_text_preview(QString::fromStdString(card->content), title);
-        } else if (card->card_type == "mcq") {
-            preview_->show_text_preview(mcq_document_preview(card->content), title);
+        const QString title = QString::fromStdString(card.title);
+        if (card.card_type == "pdf") {
+            preview_->show_pdf_preview(pdf_card_bytes(card.content), title);
+        } else if (card.card_type == "study_text") {
+            preview_->show_text_preview(QString::fromStdString(card.content), title);
+        } else if (card.card_type == "mcq") {
+            preview_->show_text_preview(mcq_document_preview(card.content), title);
         }
     } catch (const std::exception& e) {
         std::cout << "Preview load error: " << e.what() << std::endl;

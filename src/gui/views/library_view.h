@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ai/question_generator.h"
@@ -25,6 +26,7 @@ class DocumentPreviewWidget;
 class GenerationWorker;
 class GUIDatabase;
 class IntelSubjectCard;
+struct Card;
 struct ImportDialogData;
 
 class LibraryView : public QWidget, public DepthWidgetMixin {
@@ -68,6 +70,10 @@ private:
         qint64 card_id;
         DocumentItem* item;
     };
+    struct PageCount {
+        std::size_t content_size;
+        int pages;
+    };
 
     QWidget* build_left_panel();
     QWidget* build_sidebar();
@@ -77,6 +83,8 @@ private:
     void show_documents();
     void reset_sidebar();
     void _on_document_clicked(qint64 card_id);
+    void select_document(qint64 card_id);
+    void show_preview(const Card& card);
     void _create_subject();
     void _edit_subject(qint64 subject_id);
     void _delete_subject(qint64 subject_id, const QString& name);
@@ -88,6 +96,7 @@ private:
     void _on_generation_finished(const GeneratedQuestionSet& result);
     void _on_generation_error(const QString& message);
     void _filter_subjects(const QString& text);
+    int document_page_count(const Card& card);
 
     GUIDatabase& db_;
     std::optional<qint64> selected_subject_id_;
@@ -108,6 +117,7 @@ private:
     std::vector<DocumentEntry> document_entries_;
     QPushButton* upload_btn_ = nullptr;
 
+    std::unordered_map<qint64, PageCount> page_counts_;
     QPointer<GenerationWorker> generation_worker_;
 };
 

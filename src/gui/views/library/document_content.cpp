@@ -1,6 +1,7 @@
 #include "gui/views/library/document_content.h"
 
 #include <QFile>
+#include <array>
 #include <cstdint>
 
 #include "core/error.h"
@@ -109,8 +110,61 @@ int count_words(const QString& text) {
 }
 
 std::string pdf_card_content(const QByteArray& pdf_bytes) {
-    const QByteArray encoded = pdf_bytes.toBase64();
-    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    // Encoded straight into the string the store takes: a PDF of tens of
+    // megabytes is not held a third time as an intermediate QByteArray.
+    static constexpr char ALPHABET[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* data = reinterpret_cast<const std::uint8_t*>(pdf_bytes.constData());
+    const auto size = static_cast<std::size_t>(pdf_bytes.size());
+    std::string encoded;
+    encoded.reserve((size + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < size; i += 3) {
+        const std::uint32_t group =
+            (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
+        encoded += ALPHABET[(group >> 18) & 63];
+        encoded += ALPHABET[(group >> 12) & 63];
+        encoded += ALPHABET[(group >> 6) & 63];
+        encoded += ALPHABET[group & 63];
+    }
+    if (i < size) {
+        const bool two = i + 1 < size;
+        const std::uint32_t group =
+            (std::uint32_t(data[i]) << 16) | (two ? std::uint32_t(data[i + 1]) << 8 : 0);
+        encoded += ALPHABET[(group >> 18) & 63];
+        encoded += ALPHABET[(group >> 12) & 63];
+        encoded += two ? ALPHABET[(group >> 6) & 63] : '=';
+        encoded += '=';
+    }
+    return encoded;
+}
+
+QByteArray pdf_card_bytes(const std::string& content) {
+    // Qt's decoder checks every character on its own; a table keeps a card of
+    // tens of megabytes quick to open.
+    static const auto SEXTETS = [] {
+        std::array<std::int8_t, 256> table{};
+        table.fill(-1);
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (std::int8_t i = 0; i < 64; ++i) table[static_cast<std::uint8_t>(alphabet[i])] = i;
+        return table;
+    }();
+    QByteArray bytes(static_cast<qsizetype>(content.size() / 4 * 3 + 3), Qt::Uninitialized);
+    char* out = bytes.data();
+    std::uint32_t bits = 0;
+    int bit_count = 0;
+    for (const char c : content) {
+        const std::int8_t sextet = SEXTETS[static_cast<std::uint8_t>(c)];
+        if (sextet < 0) continue;
+        bits = (bits << 6) | static_cast<std::uint32_t>(sextet);
+        bit_count += 6;
+        if (bit_count >= 8) {
+            bit_count -= 8;
+            *out++ = static_cast<char>((bits >> bit_count) & 0xFF);
+        }
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
 }
 
 }  // namespace kestrova

@@ -29,4 +29,8 @@ int count_words(const QString& text);
 // Standard Base64 with padding and no line breaks.
 std::string pdf_card_content(const QByteArray& pdf_bytes);
 
+// The PDF's bytes back from a card's Base64; characters outside the alphabet
+// (line breaks, padding) are skipped.
+QByteArray pdf_card_bytes(const std::string& content);
+
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "gui/db/gui_database.h"
+#include "gui/views/library/document_content.h"
 #include "gui/views/library/document_import.h"
 #include "gui/views/library/generated_cards.h"
 #include "pdf/document.h"
@@ -12,9 +13,7 @@ namespace {
 
 // A PDF card holds the file in Base64; the service gets the text of its pages.
 std::string pdf_card_text(const std::string& content) {
-    const QByteArray bytes =
-        QByteArray::fromBase64(QByteArray::fromRawData(content.data(), qsizetype(content.size())));
-    return pdf::Document(bytes).text();
+    return pdf::Document(pdf_card_bytes(content)).text();
 }
 
 QString json_message(const nlohmann::ordered_json& value) {
