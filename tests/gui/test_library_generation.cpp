@@ -64,6 +64,7 @@ private slots:
     void generation_stores_cards_in_the_documents_own_topic();
     void generation_from_a_pdf_sends_the_text_of_its_pages();
     void view_stays_usable_during_generation();
+    void closing_the_view_lets_the_generation_finish();
     void failed_generation_stores_nothing_data();
     void failed_generation_stores_nothing();
     void pdf_that_does_not_open_is_reported();
@@ -253,6 +254,25 @@ void LibraryGenerationTest::view_stays_usable_during_generation() {
     // The cards went to the document's own subject, not to the current selection.
     QCOMPARE(cards_of("Documents").size(), std::size_t(2));
     QVERIFY(db().list_cards(std::string("Chemistry")).empty());
+}
+
+void LibraryGenerationTest::closing_the_view_lets_the_generation_finish() {
+    seed_document("Documents", "Cells divide.");
+    server_->set_reply({200,
+                        FakeOpenAIServer::completion_body(
+                            R"({"mcq": [], "recall": [{"question": "Q?", "answer": "A"}]})"),
+                        "application/json", std::chrono::milliseconds(500)});
+    ScopedMessageBoxes boxes;
+    {
+        LibraryView view(&db());
+        select_first_subject(view);
+        QTest::mouseClick(view.document_items()[0]->gen_btn(), Qt::LeftButton);
+        QVERIFY(view.generation_worker());
+    }
+    // The view waited for its worker: the cards are stored and nobody reported.
+    QCOMPARE(cards_of("Documents").size(), std::size_t(2));
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.titles(), QStringList{"GENERATE INTEL"});
 }
 
 void LibraryGenerationTest::failed_generation_stores_nothing_data() {

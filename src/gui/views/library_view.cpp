@@ -100,7 +100,7 @@ LibraryView::LibraryView(GUIDatabase* db, QWidget* parent)
 LibraryView::~LibraryView() {
     // A generation still running must not report to a view that is going away;
     // its worker waits for it when it is destroyed with the view.
-    for (GenerationWorker* worker : findChildren<GenerationWorker*>()) worker->disconnect(this);
+    for (GenerationWorker* worker : findChildren<GenerationWorker*>()) worker->disconnect();
 }
 
 QWidget* LibraryView::build_left_panel() {
