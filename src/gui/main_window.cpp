@@ -20,6 +20,7 @@
 #include "gui/navigation_route.h"
 #include "gui/placeholder_view.h"
 #include "gui/sheared_sidebar.h"
+#include "gui/views/library_view.h"
 
 namespace kestrova {
 namespace {
@@ -29,6 +30,9 @@ struct ScreenEntry {
     const char* caption_key;
     const char* icon;
 };
+
+constexpr int LIBRARY_INDEX = 1;
+constexpr int STUDY_MODE_INDEX = 2;
 
 // Stack order is the navigation index.
 constexpr ScreenEntry SCREENS[MainWindow::SCREEN_COUNT] = {
@@ -232,8 +236,18 @@ QWidget* MainWindow::build_footer() {
 }
 
 void MainWindow::build_screens() {
-    for (const auto& entry : SCREENS) {
-        stack_->addWidget(new PlaceholderView(QString::fromLatin1(entry.class_name), stack_));
+    for (int index = 0; index < SCREEN_COUNT; ++index) {
+        QWidget* screen = nullptr;
+        if (index == LIBRARY_INDEX) {
+            auto* library = new LibraryView(db_, stack_);
+            // Whichever document was picked, study mode starts from its own selection.
+            connect(library, &LibraryView::study_text_clicked, this,
+                    [this] { _navigate(STUDY_MODE_INDEX); });
+            screen = library;
+        } else {
+            screen = new PlaceholderView(QString::fromLatin1(SCREENS[index].class_name), stack_);
+        }
+        stack_->addWidget(screen);
     }
 }
 
@@ -249,7 +263,6 @@ void MainWindow::connect_screens() {
         {0, "start_session_clicked()", 2},
         {0, "subject_clicked(int,QString)", 1},
         {0, "view_analytics_clicked()", 5},
-        {1, "study_text_clicked(int)", 2},
     };
     for (const Route& route : ROUTES) {
         QWidget* source = screen(route.sender);

@@ -18,6 +18,7 @@
 #include "gui/message_box.h"
 #include "gui/platform/crash_box.h"
 #include "gui/startup.h"
+#include "gui/views/library_view.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -58,6 +59,7 @@ private slots:
     void theme_switch_restores_palette();
     void sidebar_stats_after_initial_load();
     void fresh_start_creates_the_store();
+    void library_study_button_opens_study_mode();
 };
 
 void MainWindowTest::frame_at_start() {
@@ -80,6 +82,7 @@ void MainWindowTest::frame_at_start() {
     QCOMPARE(window.current_index(), 0);
     QVERIFY(buttons[0]->isChecked());
     QCOMPARE(window.screen(0)->objectName(), QString("DashboardView"));
+    QVERIFY(qobject_cast<LibraryView*>(window.screen(1)));
     QCOMPARE(window.screen(6)->objectName(), QString("SettingsView"));
 }
 
@@ -243,6 +246,15 @@ void MainWindowTest::fresh_start_creates_the_store() {
         QVERIFY(std::filesystem::exists(db_path));
         window.close();
     }
+}
+
+void MainWindowTest::library_study_button_opens_study_mode() {
+    WindowFixture fixture;
+    auto* library = qobject_cast<LibraryView*>(fixture.window->screen(1));
+    QVERIFY(library);
+    fixture.window->_navigate(1);
+    emit library->study_text_clicked(987654);  // no such document: the id is not used
+    QCOMPARE(fixture.window->current_index(), 2);
 }
 
 KESTROVA_TEST(MainWindowTest);
