@@ -21,7 +21,7 @@ const QString ORBITRON_FILE = "Orbitron-Variable.ttf";
 
 // The real font files, as the build lays them out beside the test program.
 QString shipped_font(const QString& name) {
-    return QString::fromStdString((executable_dir() / name.toStdString()).string());
+    return QString::fromStdString((resource_dir() / name.toStdString()).string());
 }
 
 // Copies a shipped font to `folder/relative`, creating the folders on the way.
@@ -193,7 +193,7 @@ void IconsTest::fonts_register_once() {
 
 void IconsTest::program_loader_follows_resource_dir() {
     // The program's loader reads KESTROVA_RESOURCE_DIR at each load, and falls back to
-    // the program's own folder, which holds the shipped fonts.
+    // the resources shipped beside the program, which hold the fonts.
     QTemporaryDir with_fonts;
     place_font(ICON_FILE, with_fonts.path(), ICON_FILE);
     {

@@ -64,7 +64,9 @@ std::optional<QString> register_font(std::initializer_list<fs::path> candidates,
 
 FontLocations FontLoader::current_locations() const {
     if (locations_) return *locations_;
-    return {resource_dir(), executable_dir()};
+    // The fallback is the program's own shipped resources, even when another resource
+    // folder has been named.
+    return {resource_dir(), executable_dir() / "resources"};
 }
 
 bool FontLoader::load_icon_font() {
