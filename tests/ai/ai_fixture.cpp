@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/config.h"
+#include "core/error.h"
 
 namespace kestrova::test {
 
@@ -11,6 +12,15 @@ void save_openai_config(const std::optional<std::string>& api_key, const std::st
     config.openai.api_key = api_key.value_or("");
     config.openai.model = model;
     save_config(config);
+}
+
+std::string error_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "<no error>";
 }
 
 AiFixture::AiFixture(const std::optional<std::string>& api_key, const std::string& model) {

@@ -2,6 +2,7 @@
 // a saved configuration holding (or lacking) a key.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,9 @@ struct AiFixture {
     // The generator would fall back on it; the tests say when it is set.
     ScopedEnvVar environment_key{"OPENAI_API_KEY", std::nullopt};
 };
+
+// The text of the kestrova::Error a call throws, or "<no error>" when it succeeds.
+std::string error_of(const std::function<void()>& call);
 
 // The request body as indented JSON, for readable comparisons.
 std::string request_dump(const RecordedRequest& request);

@@ -53,15 +53,6 @@ std::string sent_prompt(const FakeOpenAIServer& server) {
     return server.last_request()->json()["messages"][0]["content"].get<std::string>();
 }
 
-std::string error_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
-
 }  // namespace
 
 class ReviewerTest : public QObject {

@@ -56,16 +56,6 @@ std::string write_file(const QTemporaryDir& dir, const char* name, const char* t
     return path.toStdString();
 }
 
-// The error text of a failing call; fails the test when the call succeeds.
-std::string error_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
-
 }  // namespace
 
 class ChatClientTest : public QObject {
