@@ -110,6 +110,24 @@ void BM_list_cards_due_only(benchmark::State& state) {
         g_store->db->list_cards(std::nullopt, std::nullopt, std::nullopt, true).size());
 }
 
+// The floor under any card list: SQLite alone stepping through every card and
+// fetching each column, with no record built.
+void BM_card_rows_sqlite_only(benchmark::State& state) {
+    for (auto _ : state) {
+        sql::Statement statement(
+            g_store->db->connection(),
+            "SELECT id, topic_id, title, content, card_type, key_points, easiness_factor, "
+            "interval_days, repetitions, next_review, last_review, created_at, content_hash, "
+            "study_count FROM cards");
+        size_t bytes = 0;
+        while (statement.step()) {
+            for (int column = 0; column < 14; ++column)
+                bytes += static_cast<size_t>(sqlite3_column_bytes(statement.handle(), column));
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 void BM_list_sessions_30_days(benchmark::State& state) {
     const int limit = static_cast<int>(state.range(0));
     for (auto _ : state)
@@ -151,6 +169,7 @@ void BM_perform_daily_maintenance(benchmark::State& state) {
 
 BENCHMARK(BM_list_cards_whole_library)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_list_cards_due_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_card_rows_sqlite_only)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_list_sessions_30_days)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_update_habit_progress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_complete_session)->Unit(benchmark::kMillisecond);

@@ -63,6 +63,9 @@ private slots:
     void key_points_are_stored_as_json_lists();
     void list_cards_filters_data();
     void list_cards_filters();
+    void list_cards_order_follows_the_stored_texts_data();
+    void list_cards_order_follows_the_stored_texts();
+    void list_cards_skips_cards_without_a_subject();
     void sm2_update_stamps_last_review();
     void hash_lookup_returns_stored_columns();
     void study_count_increments();
@@ -242,6 +245,62 @@ void CatalogueTest::list_cards_filters() {
     const std::optional<std::string> type =
         card_type.isEmpty() ? std::nullopt : std::optional(card_type.toStdString());
     QCOMPARE(qtitles(store->list_cards(id_of(topic), id_of(subject), type, due_only)), expected);
+}
+
+void CatalogueTest::list_cards_order_follows_the_stored_texts_data() {
+    // Each card as "next_review|created_at" ("-" for a null review date), in the
+    // order listed. Texts the store writes itself and older or hand-made forms must
+    // give the order of comparing the texts.
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("store's own forms")
+        << QStringList{"2024-03-10|2024-01-01 10:00:00", "-|2024-02-01 09:00:00",
+                       "2024-03-09|2024-05-01 00:00:00", "2024-03-10|2024-01-01 09:59:59"}
+        << QStringList{"2", "3", "4", "1"};
+    QTest::newRow("equal texts fall back to the id")
+        << QStringList{"2024-03-10|2024-01-01 10:00:00", "2024-03-10|2024-01-01 10:00:00"}
+        << QStringList{"1", "2"};
+    QTest::newRow("date without leading zeros")
+        << QStringList{"2024-3-9|2024-01-01 10:00:00", "2024-03-10|2024-01-01 10:00:00"}
+        << QStringList{"2", "1"};
+    QTest::newRow("timestamp in the local form")
+        << QStringList{"2024-03-10|2024-01-01T08:00:00.000000", "2024-03-10|2024-01-01 09:00:00"}
+        << QStringList{"2", "1"};
+    QTest::newRow("timestamp as a bare date")
+        << QStringList{"2024-03-10|2024-01-02", "2024-03-10|2024-01-01 23:00:00"}
+        << QStringList{"2", "1"};
+}
+
+void CatalogueTest::list_cards_order_follows_the_stored_texts() {
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, expected);
+    TempDatabase store;
+    const auto topic = store->create_topic(store->create_subject("S"), "T");
+    for (int i = 0; i < cards.size(); ++i) {
+        const QStringList parts = cards[i].split('|');
+        const auto id = store->create_card(topic, std::to_string(i + 1), "x");
+        const std::string review =
+            parts[0] == "-" ? std::string("NULL") : "'" + parts[0].toStdString() + "'";
+        store.exec("UPDATE cards SET next_review = " + review + ", created_at = '" +
+                   parts[1].toStdString() + "' WHERE id = " + std::to_string(id));
+    }
+    QCOMPARE(qtitles(store->list_cards()), expected);
+}
+
+void CatalogueTest::list_cards_skips_cards_without_a_subject() {
+    TempDatabase store;
+    const auto kept = store->create_subject("Kept");
+    const auto gone = store->create_subject("Gone");
+    store->create_card(store->create_topic(kept, "T"), "kept", "x");
+    const auto orphan_topic = store->create_topic(gone, "T");
+    store->create_card(orphan_topic, "orphan", "x");
+    // Only a file written without foreign keys can hold such rows.
+    store.exec("PRAGMA foreign_keys = OFF");
+    store.exec("DELETE FROM subjects WHERE id = " + std::to_string(gone));
+    store.exec("PRAGMA foreign_keys = ON");
+    QCOMPARE(titles(store->list_cards()), std::vector<std::string>{"kept"});
+    QVERIFY(titles(store->list_cards(orphan_topic)).empty());
+    QVERIFY(titles(store->list_cards(std::nullopt, gone)).empty());
 }
 
 void CatalogueTest::sm2_update_stamps_last_review() {

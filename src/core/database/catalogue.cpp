@@ -1,9 +1,11 @@
 // Subjects, topics and cards.
-#include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include <sqlite3.h>
 
 #include "core/database/database.h"
+#include "core/database/review_order.h"
 #include "core/database/statement.h"
 #include "core/database/value_forms.h"
 
@@ -49,14 +51,16 @@ constexpr const char* CARD_SELECT =
     ", t.name, s.name, s.id FROM cards c "
     "JOIN topics t ON t.id = c.topic_id JOIN subjects s ON s.id = t.subject_id";
 
-template <class Record>
-void read_card_columns(Row& row, Record& card, std::optional<std::string>& key_points) {
+// Reads the stored columns of a card; the stored key-point text goes to `key_points`,
+// which is called while the row is current.
+template <class Record, class KeyPointsReader>
+void read_card_columns(Row& row, Record& card, KeyPointsReader&& key_points) {
     card.id = row.int64();
     card.topic_id = row.int64();
     card.title = row.text();
     card.content = row.text();
     card.card_type = row.text();
-    key_points = row.opt_text();
+    key_points(row.opt_view());
     card.easiness_factor = row.real();
     card.interval_days = row.int64();
     card.repetitions = row.int64();
@@ -67,11 +71,15 @@ void read_card_columns(Row& row, Record& card, std::optional<std::string>& key_p
     card.study_count = row.int64();
 }
 
+void read_stored_card(Row& row, Card& card) {
+    read_card_columns(row, card, [&card](std::optional<std::string_view> stored) {
+        card.key_points = db_values::decode_json_list(stored);
+    });
+}
+
 Card read_card(Row row) {
     Card card;
-    std::optional<std::string> key_points;
-    read_card_columns(row, card, key_points);
-    card.key_points = db_values::decode_json_list(key_points);
+    read_stored_card(row, card);
     card.topic_name = row.text();
     card.subject_name = row.text();
     card.subject_id = row.int64();
@@ -79,47 +87,6 @@ Card read_card(Row row) {
 }
 
 bool given(std::optional<std::int64_t> id) { return id && *id != 0; }
-
-// Card lists come in review order: never scheduled first, then by review date, then
-// by creation. Ordering in memory is cheaper than reading a large library in index
-// order, which costs a separate table lookup per card. Small keys are sorted, and
-// the cards are then moved into place once each.
-std::vector<Card> in_review_order(std::vector<Card> cards) {
-    struct Key {
-        const Card* card;
-        size_t position;
-    };
-    std::vector<Key> keys;
-    keys.reserve(cards.size());
-    for (size_t i = 0; i < cards.size(); ++i) keys.push_back({&cards[i], i});
-    std::sort(keys.begin(), keys.end(), [](const Key& left, const Key& right) {
-        const Card& a = *left.card;
-        const Card& b = *right.card;
-        if (a.next_review != b.next_review) return a.next_review < b.next_review;
-        if (int order = a.created_at.compare(b.created_at); order != 0) return order < 0;
-        return a.id < b.id;
-    });
-
-    // Slot i receives the card at keys[i].position: follow each cycle of that
-    // permutation, moving every card once.
-    std::vector<bool> placed(cards.size(), false);
-    for (size_t start = 0; start < cards.size(); ++start) {
-        if (placed[start]) continue;
-        Card first = std::move(cards[start]);
-        size_t slot = start;
-        while (true) {
-            placed[slot] = true;
-            const size_t source = keys[slot].position;
-            if (source == start) {
-                cards[slot] = std::move(first);
-                break;
-            }
-            cards[slot] = std::move(cards[source]);
-            slot = source;
-        }
-    }
-    return cards;
-}
 
 }  // namespace
 
@@ -268,24 +235,66 @@ std::optional<Card> Database::get_card(std::int64_t card_id) {
 std::vector<Card> Database::list_cards(std::optional<std::int64_t> topic_id,
                                        std::optional<std::int64_t> subject_id,
                                        const std::optional<std::string>& card_type, bool due_only) {
-    // Each given filter adds a fixed clause whose value is bound below.
+    // Each given filter adds a fixed clause whose value is bound in the same order.
     const bool by_topic = given(topic_id);
     const bool by_subject = !by_topic && given(subject_id);
-    std::string query = std::string(CARD_SELECT) + " WHERE 1";
-    if (by_topic) query += " AND c.topic_id = ?";
-    if (by_subject) query += " AND t.subject_id = ?";
+    const auto bind_owner_filter = [&](Statement& statement) -> int {
+        if (by_topic) statement.bind_at(1, *topic_id);
+        if (by_subject) statement.bind_at(1, *subject_id);
+        return by_topic || by_subject ? 1 : 0;
+    };
+    sqlite3* db = connection();
+    Transaction snapshot(db);  // all reads below see the same data
+
+    // Topics and subjects are few: their names are read once and joined in memory,
+    // which is much cheaper than two lookups per card.
+    Statement owner_statement(db, std::string(TOPIC_SELECT) +
+                                      (by_topic     ? " WHERE t.id = ?"
+                                       : by_subject ? " WHERE t.subject_id = ?"
+                                                    : ""));
+    bind_owner_filter(owner_statement);
+    std::unordered_map<std::int64_t, Topic> owners;
+    while (owner_statement.step()) {
+        Topic topic = read_topic(Row(owner_statement));
+        owners.emplace(topic.id, std::move(topic));
+    }
+
+    std::string from = " FROM cards c WHERE 1";
+    if (by_topic) from += " AND c.topic_id = ?";
+    if (by_subject) from += " AND c.topic_id IN (SELECT id FROM topics WHERE subject_id = ?)";
+    // The topic index alone answers this count, an upper bound of the list's length
+    // that lets the list grow without moving the cards already read.
+    Statement count(db, "SELECT count(*)" + from);
+    bind_owner_filter(count);
+    count.step();
+    const auto most = static_cast<size_t>(Row(count).int64());
+
+    std::string query = "SELECT " KESTROVA_CARD_COLUMNS + from;
     if (card_type) query += " AND c.card_type = ?";
     if (due_only) query += " AND (c.next_review IS NULL OR c.next_review <= ?)";
-
-    Statement statement(connection(), query);
-    int index = 0;
-    if (by_topic) statement.bind_at(++index, *topic_id);
-    if (by_subject) statement.bind_at(++index, *subject_id);
+    Statement statement(db, query);
+    int index = bind_owner_filter(statement);
     if (card_type) statement.bind_at(++index, *card_type);
     if (due_only) statement.bind_at(++index, clock::today());
+
     std::vector<Card> cards;
-    while (statement.step()) cards.push_back(read_card(Row(statement)));
-    return in_review_order(std::move(cards));
+    cards.reserve(most);
+    ReviewOrder order;
+    order.reserve(most);
+    while (statement.step()) {
+        // A card whose topic or subject is missing is not listed.
+        const auto owner = owners.find(sqlite3_column_int64(statement.handle(), 1));
+        if (owner == owners.end()) continue;
+        Row row(statement);
+        Card& card = cards.emplace_back();
+        read_stored_card(row, card);
+        card.topic_name = owner->second.name;
+        card.subject_name = owner->second.subject_name;
+        card.subject_id = owner->second.subject_id;
+        order.add(card);
+    }
+    snapshot.commit();
+    return order.arrange(std::move(cards));
 }
 
 void Database::update_card_key_points(std::int64_t card_id,
@@ -329,7 +338,9 @@ std::optional<CardRow> Database::get_card_by_hash(const std::string& content_has
     if (!statement.step()) return std::nullopt;
     Row row(statement);
     CardRow card;
-    read_card_columns(row, card, card.key_points);
+    read_card_columns(row, card, [&card](std::optional<std::string_view> stored) {
+        if (stored) card.key_points = std::string(*stored);
+    });
     return card;
 }
 

@@ -69,8 +69,8 @@ RecallAttempt read_attempt(Row row) {
     attempt.recall_type = row.text();
     attempt.user_response = row.text();
     attempt.score = row.opt_real();
-    attempt.key_points_recalled = db_values::decode_json_list(row.opt_text());
-    attempt.key_points_missed = db_values::decode_json_list(row.opt_text());
+    attempt.key_points_recalled = db_values::decode_json_list(row.opt_view());
+    attempt.key_points_missed = db_values::decode_json_list(row.opt_view());
     attempt.ai_feedback = row.opt_text();
     attempt.quality_rating = row.opt_int64();
     attempt.focus_penalty = row.opt_real();

@@ -88,12 +88,23 @@ std::optional<double> Row::opt_real() {
     return real();
 }
 
-std::optional<std::string> Row::opt_text() {
-    if (is_null()) {
+std::optional<std::string_view> Row::opt_view() {
+    // A null value has no text; any other value without text means SQLite ran out of
+    // memory converting it.
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column_));
+    if (!data) {
+        if (!is_null()) throw Error("out of memory");
         ++column_;
         return std::nullopt;
     }
-    return text();
+    const int size = sqlite3_column_bytes(stmt_, column_);
+    ++column_;
+    return std::string_view(data, static_cast<size_t>(size));
+}
+
+std::optional<std::string> Row::opt_text() {
+    if (const auto view = opt_view()) return std::string(*view);
+    return std::nullopt;
 }
 
 Transaction::Transaction(sqlite3* db) : db_(db) { exec(db_, "SAVEPOINT kestrova_unit"); }

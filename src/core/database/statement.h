@@ -81,6 +81,8 @@ public:
     std::optional<std::int64_t> opt_int64();
     std::optional<double> opt_real();
     std::optional<std::string> opt_text();
+    // The text in place, valid until the statement moves to the next row.
+    std::optional<std::string_view> opt_view();
     void skip() { ++column_; }
 
 private:

@@ -1,5 +1,7 @@
 #include "core/database/value_forms.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -82,21 +84,23 @@ private:
 
 // The form this store writes, ["a","b"] without escapes or blanks, read directly;
 // nullopt for anything else, which the full JSON reader then takes.
-std::optional<std::vector<std::string>> read_plain_list(const std::string& text) {
+std::optional<std::vector<std::string>> read_plain_list(std::string_view text) {
     if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
     std::vector<std::string> items;
     size_t at = 1;
     const size_t end = text.size() - 1;
     if (at == end) return items;
+    // Each item has two quotes: the count of quotes sizes the list in one go.
+    items.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '"')) / 2);
     while (true) {
         if (text[at] != '"') return std::nullopt;
         const size_t close = text.find('"', at + 1);
-        if (close == std::string::npos || close >= end) return std::nullopt;
-        std::string item = text.substr(at + 1, close - at - 1);
+        if (close == std::string_view::npos || close >= end) return std::nullopt;
+        const std::string_view item = text.substr(at + 1, close - at - 1);
         for (const char c : item) {
             if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return std::nullopt;
         }
-        items.push_back(std::move(item));
+        items.emplace_back(item);
         at = close + 1;
         if (at == end) return items;
         if (text[at] != ',') return std::nullopt;
@@ -106,11 +110,14 @@ std::optional<std::vector<std::string>> read_plain_list(const std::string& text)
 
 }  // namespace
 
-std::vector<std::string> decode_json_list(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return {};
-    if (auto plain = read_plain_list(*text)) return std::move(*plain);
+std::vector<std::string> decode_json_list(std::optional<std::string_view> stored) {
+    if (!stored || stored->empty()) return {};
+    const std::string_view text = *stored;
+    if (auto plain = read_plain_list(text)) return std::move(*plain);
     TextListReader reader;
-    if (!nlohmann::json::sax_parse(*text, &reader)) throw Error(reader.problem + ": " + *text);
+    if (!nlohmann::json::sax_parse(text, &reader)) {
+        throw Error(reader.problem + ": " + std::string(text));
+    }
     return std::move(reader.items);
 }
 

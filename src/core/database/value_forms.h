@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
@@ -24,6 +25,6 @@ std::string json_list(const std::vector<std::string>& items);
 
 // Decodes a stored JSON list; null or empty text gives an empty list. Text that is
 // not a JSON list throws kestrova::Error.
-std::vector<std::string> decode_json_list(const std::optional<std::string>& text);
+std::vector<std::string> decode_json_list(std::optional<std::string_view> text);
 
 }  // namespace kestrova::db_values
