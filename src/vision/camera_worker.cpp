@@ -1,0 +1,135 @@
+#include "vision/camera_worker.h"
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+
+#include <opencv2/core/utils/logger.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "core/config.h"
+#include "vision/camera_source.h"
+#include "vision/gaze.h"
+
+namespace kestrova {
+namespace {
+
+constexpr int PROBED_CAMERAS = 4;
+constexpr unsigned long STOP_WAIT_MS = 2000;
+constexpr unsigned long FRAME_PAUSE_MS = 33;
+constexpr unsigned long FAILED_READ_PAUSE_MS = 30;
+
+bool camera_enabled() { return load_config().eyetrack.camera_enabled; }
+
+void prepare_camera_use() {
+    static const bool registered = [] {
+        qRegisterMetaType<cv::Mat>("cv::Mat");
+        qRegisterMetaType<FaceLandmarks>("kestrova::FaceLandmarks");
+        // Probing absent cameras is routine; OpenCV would warn about each one.
+        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+GazeDecision process_frame(cv::Mat& frame, bool mirror, const OverlayColors& colors) {
+    if (mirror) cv::flip(frame, frame, 1);
+    GazeDecision decision;
+    if (cv::CascadeClassifier* classifier = face_classifier()) {
+        decision = decide_gaze(detect_faces(*classifier, frame), frame.size());
+    }
+    apply_obsidian_filter(frame);
+    draw_tracking_overlay(frame, decision.face, colors);
+    return decision;
+}
+
+CameraWorker::CameraWorker(int camera_index, QObject* parent)
+    : QThread(parent), camera_index(camera_index) {
+    prepare_camera_use();
+    // Loaded here, on the owner's thread, so that the first frame does not wait for it.
+    face_classifier();
+}
+
+CameraWorker::~CameraWorker() {
+    // A thread object must never be destroyed while its thread runs.
+    running_ = false;
+    wait();
+}
+
+std::vector<int> CameraWorker::get_available_cameras() {
+    if (!camera_enabled()) return {};
+    prepare_camera_use();
+    std::set<int> found;
+    for (int index = 0; index < PROBED_CAMERAS; ++index) {
+        for (const int backend : camera_backends()) {
+            cv::VideoCapture capture;
+            cv::Mat frame;
+            if (open_camera(capture, index, backend, frame)) {
+                capture.release();
+                found.insert(index);
+                break;
+            }
+        }
+    }
+    return {found.begin(), found.end()};
+}
+
+void CameraWorker::stop() {
+    running_ = false;
+    wait(STOP_WAIT_MS);
+}
+
+void CameraWorker::run() {
+    if (!camera_enabled()) {
+        std::cout << "Camera is globally disabled in config." << std::endl;
+        return;
+    }
+    running_ = true;
+    cv::VideoCapture capture;
+    cv::Mat first;
+    const auto backends = camera_backends();
+    const bool opened = std::any_of(backends.begin(), backends.end(), [&](int backend) {
+        return open_camera(capture, camera_index, backend, first);
+    });
+    if (!opened) {
+        std::cout << "Failed to open camera " << camera_index << " with any backend"
+                  << std::endl;
+        running_ = false;
+        return;
+    }
+    try {
+        capture.set(cv::CAP_PROP_FRAME_WIDTH, 640);
+        capture.set(cv::CAP_PROP_FRAME_HEIGHT, 480);
+        capture.set(cv::CAP_PROP_FPS, 30);
+    } catch (const cv::Exception&) {
+        // A camera that refuses the request keeps its own format.
+    }
+    capture_loop(capture);
+    capture.release();
+}
+
+void CameraWorker::capture_loop(cv::VideoCapture& capture) {
+    cv::Mat frame;
+    while (running_) {
+        try {
+            if (!read_frame(capture, frame)) {
+                msleep(FAILED_READ_PAUSE_MS);
+                continue;
+            }
+            const GazeDecision decision = process_frame(frame, mirror, overlay_colors);
+            if (decision.landmarks.detected) last_face_ = decision.landmarks;
+            emit frame_ready(frame.clone(), decision.is_looking, decision.landmarks);
+            msleep(FRAME_PAUSE_MS);
+        } catch (const cv::Exception& error) {
+            std::cout << "OpenCV error in camera loop: " << error.what() << std::endl;
+            running_ = false;
+        } catch (const std::exception& error) {
+            std::cout << "Unexpected error in camera loop: " << error.what() << std::endl;
+            running_ = false;
+        }
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,60 @@
+// The program's only camera reader. On its own thread it grabs frames, finds the
+// user's face, decides whether they look at the screen, gives the frame its darkened
+// look with the tracking overlay, and sends each processed frame out.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include <QThread>
+
+#include <opencv2/core.hpp>
+
+#include "vision/face_landmarks.h"
+#include "vision/frame_look.h"
+#include "vision/gaze.h"
+
+namespace cv {
+class VideoCapture;
+}
+
+namespace kestrova {
+
+// One camera frame's work, in place: mirrored when asked, the face found and judged
+// (when a classifier is loaded), darkened, and the overlay drawn.
+GazeDecision process_frame(cv::Mat& frame, bool mirror, const OverlayColors& colors);
+
+class CameraWorker : public QThread {
+    Q_OBJECT
+
+public:
+    explicit CameraWorker(int camera_index = 0, QObject* parent = nullptr);
+    ~CameraWorker() override;
+
+    // Distinct camera indices 0–3 that deliver a frame, sorted; empty when the camera
+    // is disabled in the settings. Opens each camera on the calling thread.
+    static std::vector<int> get_available_cameras();
+
+    // Asks the loop to end and waits up to 2 s for the thread.
+    void stop();
+
+    // Set by the owner before start().
+    int camera_index = 0;
+    std::atomic<bool> mirror{true};
+    OverlayColors overlay_colors;
+
+signals:
+    // One per processed frame; the frame is the receivers' own copy.
+    void frame_ready(cv::Mat frame, bool is_looking, kestrova::FaceLandmarks landmarks);
+
+protected:
+    void run() override;
+
+private:
+    void capture_loop(cv::VideoCapture& capture);
+
+    std::atomic<bool> running_{false};
+    FaceLandmarks last_face_;
+};
+
+}  // namespace kestrova
