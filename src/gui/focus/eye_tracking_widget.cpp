@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "gui/focus/camera_frames.h"
+#include "gui/kit/camera_frames.h"
 #include "gui/kit/styles.h"
 
 namespace kestrova {

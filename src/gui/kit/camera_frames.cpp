@@ -1,4 +1,4 @@
-#include "gui/focus/camera_frames.h"
+#include "gui/kit/camera_frames.h"
 
 #include <opencv2/imgproc.hpp>
 
