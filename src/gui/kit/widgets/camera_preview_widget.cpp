@@ -1,0 +1,79 @@
+#include "gui/kit/widgets/camera_preview_widget.h"
+
+#include <iostream>
+
+#include "core/error.h"
+#include "gui/kit/camera_frames.h"
+#include "gui/kit/widgets/themed_sheet.h"
+#include "vision/camera_worker.h"
+
+namespace kestrova {
+
+CameraPreviewWidget::CameraPreviewWidget(QWidget* parent) : QLabel(parent) {
+    setFixedSize(160, 120);
+    setAlignment(Qt::AlignCenter);
+    show_idle(QStringLiteral("CAMERA_PREVIEW\nREADY"));
+}
+
+CameraPreviewWidget::~CameraPreviewWidget() { end_capture(); }
+
+void CameraPreviewWidget::set_camera(int index) {
+    camera_index_ = index;
+    setText(QStringLiteral("CAMERA_%1\nSELECTED").arg(index));
+}
+
+void CameraPreviewWidget::start_preview(std::optional<int> index) {
+    if (index) camera_index_ = *index;
+    end_capture();
+    worker_ = new CameraWorker(camera_index_);
+    worker_->overlay_colors = overlay_colors_from_palette();
+    const std::uint64_t serial = ++capture_serial_;
+    connect(worker_, &CameraWorker::frame_ready, this,
+            [this, serial](const cv::Mat& frame, bool is_looking, const FaceLandmarks& landmarks) {
+                if (serial == capture_serial_) _process_frame(frame, is_looking, landmarks);
+            });
+    worker_->start();
+    setText(QStringLiteral("INITIALIZING..."));
+    setStyleSheet(themed_sheet(QStringLiteral(
+        "background-color: @obsidian; border-radius: @radius_md; color: @state_success;"
+        " border: 1px solid @state_success;")));
+}
+
+void CameraPreviewWidget::stop_preview() {
+    end_capture();
+    show_idle(QStringLiteral("PREVIEW_STOPPED"));
+}
+
+void CameraPreviewWidget::end_capture() {
+    if (!worker_) return;
+    ++capture_serial_;
+    worker_->stop();
+    worker_->quit();
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+}
+
+void CameraPreviewWidget::show_idle(const QString& text) {
+    setText(text);
+    setStyleSheet(themed_sheet(QStringLiteral(
+        "background-color: @struct_gray; border-radius: @radius_md; color: @text_secondary;"
+        " border: 1px solid @glass_border;")));
+}
+
+void CameraPreviewWidget::_process_frame(const cv::Mat& frame, bool,
+                                         const FaceLandmarks& landmarks) {
+    try {
+        const QImage image = frame_to_image(frame);
+        if (image.isNull()) throw Error("the frame is not a colour picture");
+        setPixmap(fitted_pixmap(image, size()));
+        const double half_width = frame.cols / 2.0;
+        const double half_height = frame.rows / 2.0;
+        emit tracking_update((landmarks.face_x - half_width) / half_width,
+                             (landmarks.face_y - half_height) / half_height, landmarks.detected);
+    } catch (const std::exception& error) {
+        std::cout << "Preview Error: " << error.what() << std::endl;
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,157 @@
+// The biometric link card: which of picture and radar shows after each call, the
+// picture fitted to its area, the readouts and the lift under the pointer.
+#include <QEnterEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QTest>
+
+#include "gui/kit/styles.h"
+#include "gui/kit/widgets/biometric_link_card.h"
+#include "gui/kit/widgets/calibration_radar.h"
+#include "support/test_registry.h"
+
+using namespace kestrova;
+
+namespace {
+
+QImage camera_picture() {
+    QImage picture(640, 480, QImage::Format_RGB888);
+    picture.fill(Qt::darkGray);
+    return picture;
+}
+
+QGraphicsDropShadowEffect* shadow_of(QWidget* widget) {
+    return qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
+}
+
+}  // namespace
+
+class BiometricLinkCardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void starts_with_empty_picture_and_zero_readouts();
+    void picture_and_radar_take_turns_data();
+    void picture_and_radar_take_turns();
+    void picture_fits_its_area();
+    void readouts_follow_theme_switches();
+    void lifts_under_the_pointer();
+
+private:
+    Palette saved_colors_;
+};
+
+void BiometricLinkCardTest::init() {
+    saved_colors_ = COLORS;
+    activate_theme("Obsidian");
+}
+
+void BiometricLinkCardTest::cleanup() { COLORS = saved_colors_; }
+
+void BiometricLinkCardTest::starts_with_empty_picture_and_zero_readouts() {
+    BiometricLinkCard card;
+    QCOMPARE(card.objectName(), QString("card"));
+    QVERIFY(card.radar()->isHidden());
+    QVERIFY(!card.picture_label()->isHidden());
+    QVERIFY(card.picture_label()->pixmap().isNull());
+    QCOMPARE(card.coord_x->text(), QString("COORD_X: 000.00"));
+    QCOMPARE(card.coord_y->text(), QString("COORD_Y: 000.00"));
+    QCOMPARE(card.radar()->minimumHeight(), 160);
+    const auto* title = card.findChild<QLabel*>("sectionHeader");
+    QVERIFY(title);
+    QCOMPARE(title->text(), QString("TRACKING FOCUS"));
+    QStringList texts;
+    for (const QLabel* label : card.findChildren<QLabel*>()) texts << label->text();
+    QVERIFY(texts.contains("●"));
+    QVERIFY(texts.contains("LIVE"));
+}
+
+void BiometricLinkCardTest::picture_and_radar_take_turns_data() {
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("radar_shown");
+    QTest::addColumn<bool>("has_picture");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("camera starting") << QStringList{"start"} << true << false << QString();
+    QTest::newRow("first frame replaces the radar")
+        << QStringList{"start", "frame"} << false << true << QString();
+    QTest::newRow("stopped while starting")
+        << QStringList{"start", "stop"} << false << false << QString("LINK_TERMINATED");
+    QTest::newRow("stopped after frames")
+        << QStringList{"start", "frame", "frame", "stop"} << false << false
+        << QString("LINK_TERMINATED");
+    QTest::newRow("restarted after a stop")
+        << QStringList{"start", "frame", "stop", "start"} << true << false << QString();
+    QTest::newRow("frame without a start") << QStringList{"frame"} << false << true << QString();
+}
+
+void BiometricLinkCardTest::picture_and_radar_take_turns() {
+    QFETCH(QStringList, calls);
+    QFETCH(bool, radar_shown);
+    QFETCH(bool, has_picture);
+    QFETCH(QString, text);
+    BiometricLinkCard card;
+    for (const QString& call : calls) {
+        if (call == "start") card.start_tracking();
+        if (call == "stop") card.stop_tracking();
+        if (call == "frame") card.update_frame(camera_picture());
+    }
+    QCOMPARE(!card.radar()->isHidden(), radar_shown);
+    // Exactly one of the two shows.
+    QCOMPARE(card.picture_label()->isHidden(), radar_shown);
+    if (radar_shown) return;
+    QCOMPARE(!card.picture_label()->pixmap().isNull(), has_picture);
+    if (!has_picture) QCOMPARE(card.picture_label()->text(), text);
+}
+
+void BiometricLinkCardTest::picture_fits_its_area() {
+    BiometricLinkCard card;
+    card.resize(400, 400);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    card.start_tracking();
+    const QSize area = card.picture_label()->parentWidget()->size();
+    card.update_frame(QPixmap::fromImage(camera_picture()));
+    QVERIFY(card.radar()->isHidden());
+    QVERIFY(card.picture_label()->isVisible());
+    const QSize shown = card.picture_label()->pixmap().size();
+    // 4:3 kept, touching the area on one side and inside it on the other.
+    QVERIFY2(shown == camera_picture().size().scaled(area, Qt::KeepAspectRatio),
+             qPrintable(QString("%1x%2 in %3x%4")
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(area.width())
+                            .arg(area.height())));
+    QVERIFY(area.width() >= 280 && area.height() >= 160);
+}
+
+void BiometricLinkCardTest::readouts_follow_theme_switches() {
+    BiometricLinkCard card;
+    QVERIFY(card.coord_x->styleSheet().contains(COLORS["accent_blue"]));
+    QVERIFY(!card.coord_x->styleSheet().contains("rgba(255, 245, 248, 0.4)"));
+    activate_theme("Pinky Pie");
+    card.update_theme();
+    // Only Pinky Pie gives the readouts a background of their own.
+    for (const QLabel* readout : {card.coord_x, card.coord_y}) {
+        QVERIFY(readout->styleSheet().contains("rgba(255, 245, 248, 0.4)"));
+        QVERIFY(readout->styleSheet().contains(COLORS["accent_blue"]));
+    }
+    QVERIFY(card.styleSheet().contains(COLORS["struct_gray"]));
+    QVERIFY(card.picture_label()->styleSheet().contains(COLORS["surface_1"]));
+}
+
+void BiometricLinkCardTest::lifts_under_the_pointer() {
+    BiometricLinkCard card;
+    QCOMPARE(shadow_of(&card)->blurRadius(), 10.0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&card, &enter);
+    QTRY_COMPARE(shadow_of(&card)->blurRadius(), 25.0);
+    QTRY_COMPARE(shadow_of(&card)->offset(), QPointF(12, 12));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&card, &leave);
+    QCOMPARE(shadow_of(&card)->blurRadius(), 10.0);
+    QCOMPARE(shadow_of(&card)->offset(), QPointF(4, 4));
+}
+
+KESTROVA_TEST(BiometricLinkCardTest);
+#include "test_biometric_link_card.moc"
