@@ -1,0 +1,141 @@
+#include "gui/kit/widgets/focus_score_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "gui/kit/juice_manager.h"
+#include "gui/kit/styles.h"
+#include "gui/kit/widgets/themed_sheet.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr double AURA_THRESHOLD = 90.0;
+constexpr double ROLL_THRESHOLD = 50.0;
+constexpr double TRUE_SCORE_CHANCE = 0.1;
+constexpr int ROLL_INTERVAL_MS = 50;
+
+QString percent_text(double score) { return QString::number(score, 'f', 1) + '%'; }
+
+QLabel* section_header(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("sectionHeader"));
+    return label;
+}
+
+}  // namespace
+
+FocusScoreCard::FocusScoreCard(QWidget* parent)
+    : QFrame(parent), random_([] { return QRandomGenerator::global()->generateDouble(); }) {
+    setObjectName(QStringLiteral("card"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top_row = new QHBoxLayout();
+    auto* score_column = new QVBoxLayout();
+    score_column->addWidget(section_header(QStringLiteral("FOCUS SCORE"), this));
+    val = new QLabel(QStringLiteral("98.4%"), this);
+    val->setObjectName(QStringLiteral("statValue"));
+    score_column->addWidget(val);
+    top_row->addLayout(score_column);
+    top_row->addStretch();
+
+    auto* count_column = new QVBoxLayout();
+    auto* count_header = section_header(QStringLiteral("INTERRUPTION"), this);
+    count_header->setAlignment(Qt::AlignRight);
+    count_column->addWidget(count_header);
+    i_val = new QLabel(QStringLiteral("02"), this);
+    i_val->setAlignment(Qt::AlignRight);
+    count_column->addWidget(i_val);
+    top_row->addLayout(count_column);
+    layout->addLayout(top_row);
+
+    log = new QLabel(QStringLiteral("20:55:01 FOCUS_LOCKED_IN\n20:55:12 COOKING_OPTIMAL"), this);
+    log->setMinimumHeight(40);
+    log->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    log->setWordWrap(true);
+    layout->addWidget(log);
+
+    aura_animation_ = new QPropertyAnimation(this, "aura_opacity", this);
+    aura_animation_->setStartValue(0.1);
+    aura_animation_->setEndValue(0.4);
+    aura_animation_->setDuration(1500);
+    aura_animation_->setLoopCount(-1);
+
+    roll_timer_ = new QTimer(this);
+    connect(roll_timer_, &QTimer::timeout, this, &FocusScoreCard::roll_tick);
+
+    update_theme();
+}
+
+void FocusScoreCard::set_aura_opacity(qreal opacity) {
+    aura_opacity_ = opacity;
+    update();
+}
+
+void FocusScoreCard::set_score(double score) {
+    target_score_ = score;
+    if (score >= AURA_THRESHOLD) {
+        if (aura_animation_->state() != QAbstractAnimation::Running) aura_animation_->start();
+    } else {
+        aura_animation_->stop();
+        set_aura_opacity(0.0);
+    }
+    if (score < ROLL_THRESHOLD) {
+        roll_timer_->start(ROLL_INTERVAL_MS);
+    } else {
+        roll_timer_->stop();
+        val->setText(percent_text(score));
+    }
+}
+
+void FocusScoreCard::roll_tick() {
+    val->setText(QString::asprintf("%04.1f%%", random_() * 100.0));
+    if (random_() < TRUE_SCORE_CHANCE) val->setText(percent_text(target_score_));
+}
+
+void FocusScoreCard::update_theme() {
+    setStyleSheet(
+        themed_sheet(QStringLiteral("QFrame#card { background-color: @struct_gray; border-radius: "
+                                    "@radius_xl; border: none; }")));
+    i_val->setStyleSheet(themed_sheet(
+        QStringLiteral("font-size: @size_title; color: @accent_blue; font-weight: 600;")));
+    log->setStyleSheet(themed_sheet(QStringLiteral(
+        "font-family: @font_family_mono; color: @metallic; font-size: @size_small;"
+        " background-color: @divider; padding: @spacing_md; border-radius: @radius_sm;"
+        " border: none;")));
+}
+
+void FocusScoreCard::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (aura_opacity_ <= 0.0) return;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF outline = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal opacity = std::min(aura_opacity_, 1.0);
+    QColor color = palette_color(COLORS["accent_cyan"]);
+    color.setAlphaF(opacity);
+    painter.setPen(QPen(color, 3));
+    painter.drawRoundedRect(outline, 16, 16);
+    // Fainter strokes over the same outline soften the edge into a glow.
+    for (const qreal fade : {0.8, 0.6, 0.4, 0.2}) {
+        color.setAlphaF(opacity * fade);
+        painter.setPen(QPen(color, 2));
+        painter.drawRoundedRect(outline, 16, 16);
+    }
+}
+
+void FocusScoreCard::enterEvent(QEnterEvent* event) {
+    JuiceManager::get_instance().glow_pulse(this);
+    QFrame::enterEvent(event);
+}
+
+}  // namespace kestrova
