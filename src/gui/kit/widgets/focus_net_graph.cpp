@@ -1,0 +1,106 @@
+#include "gui/kit/widgets/focus_net_graph.h"
+
+#include <QPainter>
+#include <QPolygonF>
+#include <QTimer>
+#include <algorithm>
+
+#include "gui/kit/styles.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int GRID_STEP = 25;
+constexpr int SCAN_STEP = 2;
+constexpr int SCAN_INTERVAL_MS = 30;
+constexpr qreal VERTICAL_MARGIN = 20;
+constexpr qsizetype DOT_EVERY = 5;
+
+}  // namespace
+
+FocusNetGraph::FocusNetGraph(QWidget* parent)
+    : QWidget(parent),
+      line_color_(palette_color(COLORS["state_success"])),
+      background_color_(palette_color(COLORS["surface_1"])),
+      grid_color_(palette_color(COLORS["grid_line"])) {
+    setMinimumHeight(150);
+    scan_timer_ = new QTimer(this);
+    connect(scan_timer_, &QTimer::timeout, this, &FocusNetGraph::advance_scan);
+    scan_timer_->start(SCAN_INTERVAL_MS);
+}
+
+void FocusNetGraph::add_focus_value(double value) {
+    values_.push_back(std::clamp(value, 0.0, 1.0));
+    update();
+}
+
+void FocusNetGraph::clear_data() {
+    values_.clear();
+    update();
+}
+
+void FocusNetGraph::advance_scan() {
+    scan_position_ += SCAN_STEP;
+    if (scan_position_ > height()) scan_position_ = 0;
+    update();
+}
+
+void FocusNetGraph::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const int w = width();
+    const int h = height();
+
+    painter.fillRect(rect(), background_color_);
+    painter.setPen(QPen(grid_color_, 1));
+    for (int x = 0; x < w; x += GRID_STEP) painter.drawLine(QLineF(x, 0, x, h));
+    for (int y = 0; y < h; y += GRID_STEP) painter.drawLine(QLineF(0, y, w, y));
+
+    if (values_.size() >= 2) paint_line(painter);
+
+    QColor band = line_color_;
+    band.setAlphaF(band.alphaF() * 0.1);
+    painter.fillRect(QRectF(0, scan_position_, w, 2), band);
+
+    QFont caption(COLORS["font_family_mono"]);
+    caption.setPointSize(8);
+    painter.setFont(caption);
+    painter.setPen(line_color_);
+    painter.drawText(QPointF(10, h - 10), QStringLiteral("FOCUS GRAPH // SYNC_ACTIVE"));
+}
+
+void FocusNetGraph::paint_line(QPainter& painter) const {
+    const qreal w = width();
+    const qreal plot_height = height() - 2 * VERTICAL_MARGIN;
+    const size_t n = values_.size();
+    // A session adds a value per camera frame; more than about one point per pixel
+    // column cannot be seen, so long series are drawn from evenly spaced samples
+    // that always keep the first and the last value.
+    const size_t drawn = std::min(n, std::max<size_t>(2, static_cast<size_t>(w) + 1));
+    QPolygonF line;
+    line.reserve(static_cast<qsizetype>(drawn));
+    for (size_t j = 0; j < drawn; ++j) {
+        const size_t i = drawn == n ? j : (j * (n - 1) + (drawn - 1) / 2) / (drawn - 1);
+        line << QPointF(static_cast<qreal>(i) * w / static_cast<qreal>(n - 1),
+                        VERTICAL_MARGIN + (1.0 - values_[i]) * plot_height);
+    }
+
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    QPen glow(line_color_, 4);
+    glow.setCapStyle(Qt::RoundCap);
+    painter.setOpacity(0.2);
+    painter.setPen(glow);
+    painter.drawPolyline(line);
+    painter.setOpacity(1.0);
+    painter.setPen(QPen(line_color_, 1.5));
+    painter.drawPolyline(line);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(line_color_);
+    for (qsizetype j = 0; j < line.size(); j += DOT_EVERY) painter.drawEllipse(line[j], 1.2, 1.2);
+    painter.restore();
+}
+
+}  // namespace kestrova
