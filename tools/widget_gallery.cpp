@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QVBoxLayout>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -22,8 +23,11 @@
 #include "gui/kit/icons.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/asset_item_card.h"
+#include "gui/kit/widgets/custom_title_bar.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/document_preview_widget.h"
+#include "gui/kit/widgets/focus_net_graph.h"
+#include "gui/kit/widgets/focus_score_card.h"
 #include "gui/kit/widgets/glass_card.h"
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/kit/widgets/mission_tile.h"
@@ -137,6 +141,21 @@ QWidget* toggles_sample() {
     return row;
 }
 
+QWidget* title_bar_sample() {
+    // The bar acts on the window it belongs to; a plain container stands in for it.
+    auto* window = new QWidget();
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CustomTitleBar(window));
+    return window;
+}
+
+QWidget* focus_graph_sample() {
+    auto* graph = new FocusNetGraph();
+    for (int i = 0; i < 120; ++i) graph->add_focus_value(0.6 + 0.35 * std::sin(i / 8.0));
+    return graph;
+}
+
 std::vector<Sample> samples(const QByteArray& pdf) {
     return {
         {"glass_card", glass_card_sample},
@@ -177,6 +196,9 @@ std::vector<Sample> samples(const QByteArray& pdf) {
         {"pro_confirm_dialog", confirm_dialog_sample},
         {"stat_cards", stat_cards_sample},
         {"pro_toggles", toggles_sample},
+        {"custom_title_bar", title_bar_sample, 600},
+        {"focus_score_card", [] { return new FocusScoreCard(); }, 340},
+        {"focus_net_graph", focus_graph_sample, 340},
     };
 }
 
