@@ -74,8 +74,13 @@ void EyeTrackingWidget::start_tracking(bool mirror) {
         _camera_worker = new CameraWorker(camera_index_);
         _camera_worker->mirror = mirror;
         _camera_worker->overlay_colors = overlay_colors_from_palette();
+        // Frames still queued from an earlier capture carry an older number.
+        const std::uint64_t serial = ++capture_serial_;
         connect(_camera_worker, &CameraWorker::frame_ready, this,
-                &EyeTrackingWidget::_process_frame);
+                [this, serial](const cv::Mat& frame, bool is_looking,
+                               const FaceLandmarks& landmarks) {
+                    if (serial == capture_serial_) _process_frame(frame, is_looking, landmarks);
+                });
         _camera_worker->start();
         meter_.start(clock_());
     } catch (const std::exception& error) {
@@ -86,6 +91,7 @@ void EyeTrackingWidget::start_tracking(bool mirror) {
 
 void EyeTrackingWidget::stop_tracking() {
     if (_camera_worker) {
+        ++capture_serial_;
         _camera_worker->stop();
         delete _camera_worker;
         _camera_worker = nullptr;
@@ -115,8 +121,6 @@ std::pair<int, int> EyeTrackingWidget::get_face_coordinates() const {
 
 void EyeTrackingWidget::_process_frame(const cv::Mat& frame, bool is_looking,
                                        const FaceLandmarks& landmarks) {
-    // A frame still queued from a capture that has been stopped since.
-    if (sender() && sender() != _camera_worker) return;
     const FocusMeter::Events events = meter_.on_frame(clock_(), is_looking, landmarks);
     show_frame(frame);
     if (events.focus_restored) {

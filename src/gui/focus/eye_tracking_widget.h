@@ -4,6 +4,7 @@
 // line. The main window keeps one for the whole application.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -48,7 +49,7 @@ signals:
     void distraction_detected();
 
 public slots:
-    // One processed frame from the camera worker.
+    // One processed frame of the running capture.
     void _process_frame(const cv::Mat& frame, bool is_looking,
                         const kestrova::FaceLandmarks& landmarks);
 
@@ -59,6 +60,7 @@ private:
 
     int camera_index_;
     bool mirror_ = true;
+    std::uint64_t capture_serial_ = 0;
     FocusMeter meter_;
     std::function<FocusMeter::Time()> clock_ = [] { return FocusMeter::Clock::now(); };
     QFrame* camera_frame_ = nullptr;
