@@ -58,6 +58,7 @@ private slots:
     void asset_item_card_shows_kind_and_asks_for_questions();
     void intel_subject_card_reports_clicks_with_subject();
     void intel_subject_card_menu_edits_and_deletes();
+    void intel_subject_card_stripe_takes_only_colours();
     void stat_card_recolours_value_keeping_its_size();
     void toggle_is_a_plain_check_box();
 
@@ -229,6 +230,21 @@ void WidgetCardsTest::intel_subject_card_menu_edits_and_deletes() {
 
     plain.menu()->actions()[0]->trigger();
     QCOMPARE(plain_edit[0][2].toString(), COLORS["accent_blue"]);
+}
+
+void WidgetCardsTest::intel_subject_card_stripe_takes_only_colours() {
+    // A stored colour that is not a colour must not reach the style sheet.
+    const auto stripe_sheet = [](const IntelSubjectCard& card) {
+        for (const QFrame* frame : card.findChildren<QFrame*>()) {
+            if (frame->size() == QSize(30, 3)) return frame->styleSheet();
+        }
+        return QString();
+    };
+    IntelSubjectCard good(1, "Chemistry", 0, 0, "#3498db");
+    IntelSubjectCard hostile(2, "Hacked", 0, 0, "red; } QFrame { background: white");
+    QVERIFY(stripe_sheet(good).contains("#3498db"));
+    QVERIFY(stripe_sheet(hostile).contains(COLORS["accent_blue"]));
+    QVERIFY(!stripe_sheet(hostile).contains("white"));
 }
 
 void WidgetCardsTest::stat_card_recolours_value_keeping_its_size() {

@@ -1,5 +1,6 @@
 #include "gui/kit/widgets/intel_subject_card.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -46,8 +47,11 @@ IntelSubjectCard::IntelSubjectCard(qint64 subject_id, const QString& name, int t
     auto* top_row = new QHBoxLayout();
     auto* indicator = new QFrame(this);
     indicator->setFixedSize(30, 3);
+    // The stored colour goes into a style sheet only when it is a colour: any other
+    // text could break or rewrite the sheet.
+    const QString stripe = QColor::isValidColor(color_) ? color_ : COLORS["accent_blue"];
     indicator->setStyleSheet(
-        QStringLiteral("background-color: %1; border-radius: 1px; border: none;").arg(color_));
+        QStringLiteral("background-color: %1; border-radius: 1px; border: none;").arg(stripe));
     top_row->addWidget(indicator);
     top_row->addStretch();
     menu_btn_ = new QPushButton(QStringLiteral("⋮"), this);
