@@ -55,8 +55,9 @@ private slots:
     void frames_carry_the_decision_data();
     void frames_carry_the_decision();
     void probe_lists_the_recorded_camera();
-    void disabled_camera_is_never_opened();
-    void missing_camera_ends_the_worker();
+    void disabled_camera_is_never_probed();
+    void worker_ends_without_a_frame_data();
+    void worker_ends_without_a_frame();
 
 private:
     QTemporaryDir dir_;
@@ -115,33 +116,41 @@ void CameraWorkerTest::probe_lists_the_recorded_camera() {
     QCOMPARE(CameraWorker::get_available_cameras(), std::vector<int>{0});
 }
 
-void CameraWorkerTest::disabled_camera_is_never_opened() {
+void CameraWorkerTest::disabled_camera_is_never_probed() {
     const cv::Mat picture = test::face_picture();
     const std::string video = test::write_video(dir_.path().toStdString(), "off", {picture});
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", video);
     set_camera_enabled(false);
     QVERIFY(CameraWorker::get_available_cameras().empty());
-
-    test::StdoutCapture output;
-    CameraWorker worker(0);
-    QSignalSpy frames(&worker, &CameraWorker::frame_ready);
-    worker.start();
-    QVERIFY(worker.wait(5000));
-    QCOMPARE(frames.size(), 0);
-    QCOMPARE(output.text(), std::string("Camera is globally disabled in config.\n"));
 }
 
-void CameraWorkerTest::missing_camera_ends_the_worker() {
-    test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", std::string(dir_.path().toStdString() +
-                                                                   "/no-such-video.avi"));
+void CameraWorkerTest::worker_ends_without_a_frame_data() {
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("camera disabled in the settings")
+        << false << "face" << "Camera is globally disabled in config.\n";
+    QTest::newRow("camera that does not open")
+        << true << "no-such-video" << "Failed to open camera 0 with any backend\n";
+}
+
+void CameraWorkerTest::worker_ends_without_a_frame() {
+    QFETCH(bool, enabled);
+    QFETCH(QString, video);
+    QFETCH(QString, message);
+    const std::string folder = dir_.path().toStdString();
+    const std::string path = video == "face" ? test::write_video(folder, "face", {test::face_picture()})
+                                             : folder + "/" + video.toStdString() + ".avi";
+    test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", path);
+    set_camera_enabled(enabled);
+
     test::StdoutCapture output;
     CameraWorker worker(0);
     QSignalSpy frames(&worker, &CameraWorker::frame_ready);
     worker.start();
     QVERIFY(worker.wait(20000));
     QCOMPARE(frames.size(), 0);
-    QVERIFY2(output.text().find("Failed to open camera 0 with any backend\n") != std::string::npos,
-             output.text().c_str());
+    QCOMPARE(QString::fromStdString(output.text()), message);
 }
 
 KESTROVA_TEST(CameraWorkerTest);
