@@ -16,6 +16,7 @@
 #include "gui/db/gui_database.h"
 #include "gui/kit/icons.h"
 #include "gui/kit/styles.h"
+#include "gui/kit/widgets/custom_title_bar.h"
 #include "gui/message_box.h"
 #include "gui/navigation_route.h"
 #include "gui/placeholder_view.h"
@@ -92,15 +93,8 @@ void MainWindow::build_ui() {
     central_layout->setContentsMargins(0, 0, 0, 0);
     central_layout->setSpacing(0);
 
-    title_row_ = new QWidget(central);
-    title_row_->setObjectName("titleRow");
-    auto* title_layout = new QHBoxLayout(title_row_);
-    title_layout->setContentsMargins(24, 8, 24, 8);
-    title_label_ = new QLabel(title_row_);
-    title_label_->setObjectName("titleLabel");
-    title_layout->addWidget(title_label_);
-    title_layout->addStretch();
-    central_layout->addWidget(title_row_);
+    title_bar_ = new CustomTitleBar(this);
+    central_layout->addWidget(title_bar_);
 
     main_frame_ = new QFrame(central);
     main_frame_->setObjectName("mainFrame");
@@ -377,10 +371,10 @@ void MainWindow::apply_theme(const QString& theme_name) {
     _refresh_all_views();
     if (applied == QLatin1String("Red Cyberpunk")) {
         apply_glow(sidebar_logo_, COLORS["state_danger"], 15);
-        apply_glow(title_label_, COLORS["state_danger"], 10);
+        apply_glow(title_bar_->title_label(), COLORS["state_danger"], 10);
     } else {
         sidebar_logo_->setGraphicsEffect(nullptr);
-        title_label_->setGraphicsEffect(nullptr);
+        title_bar_->title_label()->setGraphicsEffect(nullptr);
     }
     if (auto* sheared = qobject_cast<ShearedSidebar*>(sidebar_)) {
         sheared->set_shear(COLORS.geometry.tilt_x, COLORS.geometry.tilt_y);
@@ -403,10 +397,6 @@ void MainWindow::style_frame() {
     }
     themed.setColor(QPalette::PlaceholderText, palette_color(COLORS["text_dim"]));
     QApplication::setPalette(themed);
-    title_label_->setStyleSheet(
-        QStringLiteral("QLabel#titleLabel { color: %1; font-family: %2; font-weight: 700; "
-                       "letter-spacing: 3px; background: transparent; }")
-            .arg(COLORS["text_main"], COLORS.value("font_header", COLORS["font_family_main"])));
     main_frame_->setStyleSheet(
         QStringLiteral("QFrame#mainFrame { border: 1px solid %1; border-radius: %2; "
                        "background: %3; }")
@@ -435,7 +425,7 @@ void MainWindow::colour_nav_icons() {
 void MainWindow::update_title_text() {
     const QString header = COLORS["header_title_1"];
     const QString title = header.isEmpty() ? tr_key(i18n_, "header.command_center") : header;
-    title_label_->setText((QStringLiteral("kestrova // ") + title).toUpper());
+    title_bar_->set_title((QStringLiteral("kestrova // ") + title).toUpper());
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -19,6 +19,7 @@ class QStackedWidget;
 
 namespace kestrova {
 
+class CustomTitleBar;
 class GUIDatabase;
 class I18N;
 
@@ -74,8 +75,7 @@ private:
     QTimer status_timer_;
     std::optional<platform::CpuTimes> last_cpu_;
 
-    QWidget* title_row_ = nullptr;
-    QLabel* title_label_ = nullptr;
+    CustomTitleBar* title_bar_ = nullptr;
     QFrame* main_frame_ = nullptr;
     QWidget* sidebar_ = nullptr;
     QLabel* sidebar_logo_ = nullptr;

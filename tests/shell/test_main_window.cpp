@@ -69,7 +69,7 @@ void MainWindowTest::frame_at_start() {
     QCOMPARE(window.minimumSize(), QSize(1400, 900));
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
-    for (const char* name : {"centralWidget", "mainFrame", "sidebar", "sidebarLogo",
+    for (const char* name : {"centralWidget", "titleBar", "mainFrame", "sidebar", "sidebarLogo",
                              "mainSplitter", "content", "footerBar"}) {
         QVERIFY2(window.findChild<QWidget*>(name), name);
     }
@@ -177,7 +177,7 @@ void MainWindowTest::runtime_failure_is_logged_and_boxed() {
 void MainWindowTest::theme_title_and_glows() {
     WindowFixture fixture;
     MainWindow& window = *fixture.window;
-    auto* title = window.findChild<QLabel*>("titleLabel");
+    auto* title = window.findChild<QLabel*>("windowTitle");
     auto* logo = window.findChild<QLabel*>("sidebarLogo");
     QCOMPARE(title->text(), QString("KESTROVA // COMMAND CENTER"));
     QVERIFY(!logo->graphicsEffect());
@@ -191,6 +191,9 @@ void MainWindowTest::theme_title_and_glows() {
     QVERIFY(!logo->graphicsEffect());
     QVERIFY(!title->graphicsEffect());
     QCOMPARE(title->text(), QString("KESTROVA // DAYLIGHT"));
+    // Widgets that restyle themselves are asked to: the title bar takes the new base fill.
+    const QString bar_sheet = window.findChild<QWidget*>("titleBar")->styleSheet();
+    QVERIFY2(bar_sheet.contains(THEMES.at("Daylight").tokens["obsidian"]), qPrintable(bar_sheet));
 
     window.apply_theme("No Such Theme");
     QCOMPARE(QString::fromStdString(window.config().general.design), QString("Obsidian"));

@@ -27,7 +27,7 @@ public:
     void update_frame(const QPixmap& picture);
     void update_frame(const QImage& picture);
 
-    void update_theme();
+    Q_INVOKABLE void update_theme();
 
     CalibrationRadar* radar() const { return radar_; }
     QLabel* picture_label() const { return picture_label_; }

@@ -18,8 +18,9 @@ public:
     explicit CustomTitleBar(QWidget* window);
 
     void set_title(const QString& text);
+    QLabel* title_label() const { return title_label_; }
 
-    void update_theme();
+    Q_INVOKABLE void update_theme();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -37,7 +37,7 @@ public:
     // Replaces the draws of the roll (a fixed sequence, in tests).
     void set_random_source(RandomSource source) { random_ = std::move(source); }
 
-    void update_theme();
+    Q_INVOKABLE void update_theme();
 
     QLabel* val;    // the score
     QLabel* i_val;  // the interruption count, two digits, written by the owner

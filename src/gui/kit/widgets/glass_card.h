@@ -12,7 +12,7 @@ public:
     explicit GlassCard(QWidget* parent = nullptr);
 
     // Re-reads the palette after a theme switch.
-    virtual void update_theme();
+    Q_INVOKABLE virtual void update_theme();
 };
 
 }  // namespace kestrova

@@ -26,7 +26,7 @@ public:
     QPushButton* minus_btn() const { return minus_btn_; }
     QPushButton* plus_btn() const { return plus_btn_; }
 
-    void update_theme();
+    Q_INVOKABLE void update_theme();
 
 protected:
     void enterEvent(QEnterEvent* event) override;

@@ -22,7 +22,7 @@ public:
 
     QLabel* value_label() const { return value_label_; }
 
-    void update_theme();
+    Q_INVOKABLE void update_theme();
 
 private:
     QString value_sheet(const QString& color) const;
