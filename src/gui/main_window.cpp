@@ -21,6 +21,8 @@
 #include "gui/navigation_route.h"
 #include "gui/placeholder_view.h"
 #include "gui/sheared_sidebar.h"
+#include "gui/views/analytics_view.h"
+#include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
 
 namespace kestrova {
@@ -32,8 +34,10 @@ struct ScreenEntry {
     const char* icon;
 };
 
+constexpr int DASHBOARD_INDEX = 0;
 constexpr int LIBRARY_INDEX = 1;
 constexpr int STUDY_MODE_INDEX = 2;
+constexpr int ANALYTICS_INDEX = 5;
 
 // Stack order is the navigation index.
 constexpr ScreenEntry SCREENS[MainWindow::SCREEN_COUNT] = {
@@ -232,7 +236,11 @@ QWidget* MainWindow::build_footer() {
 void MainWindow::build_screens() {
     for (int index = 0; index < SCREEN_COUNT; ++index) {
         QWidget* screen = nullptr;
-        if (index == LIBRARY_INDEX) {
+        if (index == DASHBOARD_INDEX) {
+            screen = new DashboardView(db_, stack_);
+        } else if (index == ANALYTICS_INDEX) {
+            screen = new AnalyticsView(db_, stack_);
+        } else if (index == LIBRARY_INDEX) {
             auto* library = new LibraryView(db_, stack_);
             // Whichever document was picked, study mode starts from its own selection.
             connect(library, &LibraryView::study_text_clicked, this,

@@ -18,6 +18,8 @@
 #include "gui/message_box.h"
 #include "gui/platform/crash_box.h"
 #include "gui/startup.h"
+#include "gui/views/analytics_view.h"
+#include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
 #include "support/test_registry.h"
 
@@ -60,6 +62,7 @@ private slots:
     void sidebar_stats_after_initial_load();
     void fresh_start_creates_the_store();
     void library_study_button_opens_study_mode();
+    void dashboard_buttons_lead_to_their_screens();
 };
 
 void MainWindowTest::frame_at_start() {
@@ -81,7 +84,8 @@ void MainWindowTest::frame_at_start() {
     QCOMPARE(buttons.size(), 7);
     QCOMPARE(window.current_index(), 0);
     QVERIFY(buttons[0]->isChecked());
-    QCOMPARE(window.screen(0)->objectName(), QString("DashboardView"));
+    QVERIFY(qobject_cast<DashboardView*>(window.screen(0)));
+    QVERIFY(qobject_cast<AnalyticsView*>(window.screen(5)));
     QVERIFY(qobject_cast<LibraryView*>(window.screen(1)));
     QCOMPARE(window.screen(6)->objectName(), QString("SettingsView"));
 }
@@ -258,6 +262,20 @@ void MainWindowTest::library_study_button_opens_study_mode() {
     fixture.window->_navigate(1);
     emit library->study_text_clicked(987654);  // no such document: the id is not used
     QCOMPARE(fixture.window->current_index(), 2);
+}
+
+void MainWindowTest::dashboard_buttons_lead_to_their_screens() {
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    auto* dashboard = qobject_cast<DashboardView*>(window.screen(0));
+    QTest::mouseClick(dashboard->findChild<QPushButton*>("initiateButton"), Qt::LeftButton);
+    QCOMPARE(window.current_index(), 2);
+    window._navigate(0);
+    emit dashboard->subject_clicked(1, "Biology");
+    QCOMPARE(window.current_index(), 1);
+    window._navigate(0);
+    emit dashboard->view_analytics_clicked();
+    QCOMPARE(window.current_index(), 5);
 }
 
 KESTROVA_TEST(MainWindowTest);
