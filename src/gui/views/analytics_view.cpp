@@ -18,6 +18,7 @@
 #include "gui/views/analytics/analytics_metric_card.h"
 #include "gui/views/analytics/pro_bar_chart.h"
 #include "gui/views/analytics/subject_time_bar.h"
+#include "gui/views/view_helpers.h"
 
 namespace kestrova {
 
@@ -45,26 +46,6 @@ QString weekday_label(const std::string& day) {
 const std::array<QString, LEGEND_SUBJECTS> SUBJECT_COLOR_KEYS = {
     QStringLiteral("accent_cyan"), QStringLiteral("state_success"), QStringLiteral("text_dim"),
     QStringLiteral("divider")};
-
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
-QScrollArea* transparent_scroll_area(QWidget* content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    content->setStyleSheet(QStringLiteral("background: transparent;"));
-    scroll->setWidget(content);
-    return scroll;
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "gui/views/dashboard/intel_asset_card.h"
 #include "gui/views/dashboard/metric_tile.h"
 #include "gui/views/dashboard/mission_card.h"
+#include "gui/views/view_helpers.h"
 
 namespace kestrova {
 
@@ -26,18 +27,6 @@ constexpr int ASSET_COLUMNS = 2;
 const QString HEADING_SHEET = QStringLiteral(
     "font-size: @size_stat_label; font-weight: 300; color: @text_main;"
     " letter-spacing: @spacing_2xs; border: none; background: transparent;");
-
-// A card may be rebuilt from inside its own signal (the mission button), so it is
-// hidden now and deleted once the signal has returned.
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 

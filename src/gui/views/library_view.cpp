@@ -27,6 +27,7 @@
 #include "gui/views/library/generated_cards.h"
 #include "gui/views/library/generation_worker.h"
 #include "gui/views/library/mcq_document_preview.h"
+#include "gui/views/view_helpers.h"
 #include "pdf/document.h"
 
 Q_LOGGING_CATEGORY(lcLibrary, "kestrova.gui.library", QtInfoMsg)
@@ -45,31 +46,6 @@ bool is_document_type(const std::string& card_type) {
 // A document row tells its size: words of a text, pages of a PDF.
 int document_word_count(const Card& card) {
     return card.card_type == "study_text" ? count_words(QString::fromStdString(card.content)) : 0;
-}
-
-// Rows are rebuilt from inside their own signals (a row's delete button, a card's
-// menu), so they are hidden now and deleted once the signal has returned.
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QScrollArea* transparent_scroll_area(QWidget* content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    content->setStyleSheet(QStringLiteral("background: transparent;"));
-    scroll->setWidget(content);
-    return scroll;
 }
 
 QLabel* placeholder_label(const QString& text, QWidget* parent) {

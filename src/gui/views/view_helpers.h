@@ -1,0 +1,18 @@
+// Pieces every screen of the window builds the same way.
+#pragma once
+
+class QLayout;
+class QScrollArea;
+class QWidget;
+
+namespace kestrova {
+
+// Empties a layout of rebuilt rows or cards. They may be rebuilt from inside their
+// own signals (a row's delete button, a mission's tick), so they are hidden now and
+// deleted once the signal has returned.
+void clear_layout(QLayout* layout);
+
+// A frameless, vertically scrolling area over the screen's backdrop, holding `content`.
+QScrollArea* transparent_scroll_area(QWidget* content, QWidget* parent);
+
+}  // namespace kestrova
