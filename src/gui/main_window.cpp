@@ -24,6 +24,7 @@
 #include "gui/views/analytics_view.h"
 #include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
+#include "gui/views/recall_view.h"
 
 namespace kestrova {
 namespace {
@@ -37,6 +38,7 @@ struct ScreenEntry {
 constexpr int DASHBOARD_INDEX = 0;
 constexpr int LIBRARY_INDEX = 1;
 constexpr int STUDY_MODE_INDEX = 2;
+constexpr int RECALL_INDEX = 4;
 constexpr int ANALYTICS_INDEX = 5;
 
 // Stack order is the navigation index.
@@ -238,6 +240,8 @@ void MainWindow::build_screens() {
         QWidget* screen = nullptr;
         if (index == DASHBOARD_INDEX) {
             screen = new DashboardView(db_, stack_);
+        } else if (index == RECALL_INDEX) {
+            screen = new RecallView(db_, stack_);
         } else if (index == ANALYTICS_INDEX) {
             screen = new AnalyticsView(db_, stack_);
         } else if (index == LIBRARY_INDEX) {

@@ -21,6 +21,7 @@
 #include "gui/views/analytics_view.h"
 #include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
+#include "gui/views/recall_view.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -85,6 +86,7 @@ void MainWindowTest::frame_at_start() {
     QCOMPARE(window.current_index(), 0);
     QVERIFY(buttons[0]->isChecked());
     QVERIFY(qobject_cast<DashboardView*>(window.screen(0)));
+    QVERIFY(qobject_cast<RecallView*>(window.screen(4)));
     QVERIFY(qobject_cast<AnalyticsView*>(window.screen(5)));
     QVERIFY(qobject_cast<LibraryView*>(window.screen(1)));
     QCOMPARE(window.screen(6)->objectName(), QString("SettingsView"));
