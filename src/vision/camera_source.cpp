@@ -34,9 +34,9 @@ bool open_camera(cv::VideoCapture& capture, int index, int backend, cv::Mat& fir
     return false;
 }
 
-bool read_frame(cv::VideoCapture& capture, cv::Mat& frame) {
+bool read_frame(cv::VideoCapture& capture, int index, cv::Mat& frame) {
     if (capture.read(frame) && !frame.empty()) return true;
-    if (recorded_camera(0).empty()) return false;
+    if (recorded_camera(index).empty()) return false;
     capture.set(cv::CAP_PROP_POS_FRAMES, 0);
     return capture.read(frame) && !frame.empty();
 }

@@ -17,8 +17,8 @@ std::vector<int> camera_backends();
 // errors count as a failure.
 bool open_camera(cv::VideoCapture& capture, int index, int backend, cv::Mat& first);
 
-// Reads the next frame; a recorded video starts over at its end, as a camera never
-// runs out of pictures.
-bool read_frame(cv::VideoCapture& capture, cv::Mat& frame);
+// Reads the next frame of camera `index`; a recorded video starts over at its end, as
+// a camera never runs out of pictures.
+bool read_frame(cv::VideoCapture& capture, int index, cv::Mat& frame);
 
 }  // namespace kestrova

@@ -114,12 +114,11 @@ void CameraWorker::capture_loop(cv::VideoCapture& capture) {
     cv::Mat frame;
     while (running_) {
         try {
-            if (!read_frame(capture, frame)) {
+            if (!read_frame(capture, camera_index, frame)) {
                 msleep(FAILED_READ_PAUSE_MS);
                 continue;
             }
             const GazeDecision decision = process_frame(frame, mirror, overlay_colors);
-            if (decision.landmarks.detected) last_face_ = decision.landmarks;
             emit frame_ready(frame.clone(), decision.is_looking, decision.landmarks);
             msleep(FRAME_PAUSE_MS);
         } catch (const cv::Exception& error) {

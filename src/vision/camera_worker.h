@@ -54,7 +54,6 @@ private:
     void capture_loop(cv::VideoCapture& capture);
 
     std::atomic<bool> running_{false};
-    FaceLandmarks last_face_;
 };
 
 }  // namespace kestrova
