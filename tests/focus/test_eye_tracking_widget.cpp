@@ -105,7 +105,7 @@ void EyeTrackingWidgetTest::runs_on_a_recorded_camera() {
     EyeTrackingWidget widget;
     Spies spies(widget);
     widget.start_tracking();
-    QVERIFY(widget._camera_worker);
+    QVERIFY(widget._camera_worker());
     QTRY_VERIFY_WITH_TIMEOUT(spies.lost.size() >= 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(spies.restored.size() >= 1, 30000);
     QVERIFY(!widget.get_current_frame_pixmap().isNull());
@@ -113,7 +113,7 @@ void EyeTrackingWidgetTest::runs_on_a_recorded_camera() {
     QVERIFY(stats.focus_percent > 0 && stats.focus_percent < 100);
 
     widget.stop_tracking();
-    QVERIFY(!widget._camera_worker);
+    QVERIFY(!widget._camera_worker());
     QCOMPARE(video_text_of(widget), QString("Camera stopped"));
     // Frames still queued from the stopped capture change nothing.
     const int lost = spies.lost.size();
@@ -126,7 +126,7 @@ void EyeTrackingWidgetTest::a_camera_that_never_opens_costs_nothing() {
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", dir_.path().toStdString() + "/none.avi");
     EyeTrackingWidget widget;
     widget.start_tracking();
-    QVERIFY(widget._camera_worker->wait(20000));
+    QVERIFY(widget._camera_worker()->wait(20000));
     QCoreApplication::processEvents();
     QCOMPARE(widget.get_stats().focus_percent, 100);
     QCOMPARE(widget.get_stats().total_distractions, 0);

@@ -18,11 +18,7 @@ EyeTrackingWidget::EyeTrackingWidget(int camera_index, QWidget* parent)
     show_focus_state(true);
 }
 
-EyeTrackingWidget::~EyeTrackingWidget() {
-    // The worker's own destructor waits for its thread; it must not outlive this
-    // widget's frame slot.
-    delete _camera_worker;
-}
+EyeTrackingWidget::~EyeTrackingWidget() = default;
 
 void EyeTrackingWidget::build_ui() {
     auto* layout = new QVBoxLayout(this);
@@ -68,20 +64,8 @@ void EyeTrackingWidget::show_focus_state(bool focused) {
 }
 
 void EyeTrackingWidget::start_tracking(bool mirror) {
-    mirror_ = mirror;
     try {
-        stop_tracking();
-        _camera_worker = new CameraWorker(camera_index_);
-        _camera_worker->mirror = mirror;
-        _camera_worker->overlay_colors = overlay_colors_from_palette();
-        // Frames still queued from an earlier capture carry an older number.
-        const std::uint64_t serial = ++capture_serial_;
-        connect(_camera_worker, &CameraWorker::frame_ready, this,
-                [this, serial](const cv::Mat& frame, bool is_looking,
-                               const FaceLandmarks& landmarks) {
-                    if (serial == capture_serial_) _process_frame(frame, is_looking, landmarks);
-                });
-        _camera_worker->start();
+        feed_.start(camera_index_, mirror);
         meter_.start(clock_());
     } catch (const std::exception& error) {
         std::cout << "Error starting camera: " << error.what() << std::endl;
@@ -90,12 +74,7 @@ void EyeTrackingWidget::start_tracking(bool mirror) {
 }
 
 void EyeTrackingWidget::stop_tracking() {
-    if (_camera_worker) {
-        ++capture_serial_;
-        _camera_worker->stop();
-        delete _camera_worker;
-        _camera_worker = nullptr;
-    }
+    feed_.stop();
     video_label_->clear();
     video_label_->setText("Camera stopped");
 }
@@ -107,7 +86,7 @@ void EyeTrackingWidget::reset_stats() {
 
 void EyeTrackingWidget::set_camera(int index) {
     camera_index_ = index;
-    if (_camera_worker) start_tracking(true);
+    if (feed_.worker()) start_tracking(true);
 }
 
 QPixmap EyeTrackingWidget::get_current_frame_pixmap() const {

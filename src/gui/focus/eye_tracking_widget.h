@@ -4,7 +4,6 @@
 // line. The main window keeps one for the whole application.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -13,6 +12,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "gui/kit/camera_feed.h"
 #include "vision/camera_worker.h"
 #include "vision/focus_meter.h"
 
@@ -41,7 +41,7 @@ public:
     void set_clock(std::function<FocusMeter::Time()> clock) { clock_ = std::move(clock); }
 
     // The running capture, if any; the main window also shows its frames.
-    CameraWorker* _camera_worker = nullptr;
+    CameraWorker* _camera_worker() const { return feed_.worker(); }
 
 signals:
     void focus_lost();
@@ -59,14 +59,16 @@ private:
     void show_frame(const cv::Mat& frame);
 
     int camera_index_;
-    bool mirror_ = true;
-    std::uint64_t capture_serial_ = 0;
     FocusMeter meter_;
     std::function<FocusMeter::Time()> clock_ = [] { return FocusMeter::Clock::now(); };
     QFrame* camera_frame_ = nullptr;
     QLabel* video_label_ = nullptr;
     QLabel* status_dot_ = nullptr;
     QLabel* status_label_ = nullptr;
+    CameraFeed feed_{this, [this](const cv::Mat& frame, bool is_looking,
+                                  const FaceLandmarks& landmarks) {
+                         _process_frame(frame, is_looking, landmarks);
+                     }};
 };
 
 }  // namespace kestrova

@@ -5,7 +5,6 @@
 #include "core/error.h"
 #include "gui/kit/camera_frames.h"
 #include "gui/kit/widgets/themed_sheet.h"
-#include "vision/camera_worker.h"
 
 namespace kestrova {
 
@@ -15,8 +14,6 @@ CameraPreviewWidget::CameraPreviewWidget(QWidget* parent) : QLabel(parent) {
     show_idle(QStringLiteral("CAMERA_PREVIEW\nREADY"));
 }
 
-CameraPreviewWidget::~CameraPreviewWidget() { end_capture(); }
-
 void CameraPreviewWidget::set_camera(int index) {
     camera_index_ = index;
     setText(QStringLiteral("CAMERA_%1\nSELECTED").arg(index));
@@ -24,15 +21,7 @@ void CameraPreviewWidget::set_camera(int index) {
 
 void CameraPreviewWidget::start_preview(std::optional<int> index) {
     if (index) camera_index_ = *index;
-    end_capture();
-    worker_ = new CameraWorker(camera_index_);
-    worker_->overlay_colors = overlay_colors_from_palette();
-    const std::uint64_t serial = ++capture_serial_;
-    connect(worker_, &CameraWorker::frame_ready, this,
-            [this, serial](const cv::Mat& frame, bool is_looking, const FaceLandmarks& landmarks) {
-                if (serial == capture_serial_) _process_frame(frame, is_looking, landmarks);
-            });
-    worker_->start();
+    feed_.start(camera_index_, true);
     setText(QStringLiteral("INITIALIZING..."));
     setStyleSheet(themed_sheet(QStringLiteral(
         "background-color: @obsidian; border-radius: @radius_md; color: @state_success;"
@@ -40,18 +29,8 @@ void CameraPreviewWidget::start_preview(std::optional<int> index) {
 }
 
 void CameraPreviewWidget::stop_preview() {
-    end_capture();
+    feed_.stop();
     show_idle(QStringLiteral("PREVIEW_STOPPED"));
-}
-
-void CameraPreviewWidget::end_capture() {
-    if (!worker_) return;
-    ++capture_serial_;
-    worker_->stop();
-    worker_->quit();
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
 }
 
 void CameraPreviewWidget::show_idle(const QString& text) {

@@ -2,13 +2,13 @@
 // so that a calibration radar can follow it.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
 #include <QLabel>
 
 #include <opencv2/core.hpp>
 
+#include "gui/kit/camera_feed.h"
 #include "vision/face_landmarks.h"
 
 namespace kestrova {
@@ -19,8 +19,6 @@ class CameraPreviewWidget : public QLabel {
     Q_OBJECT
 public:
     explicit CameraPreviewWidget(QWidget* parent = nullptr);
-    // Stops a preview still running, so that no camera thread outlives the widget.
-    ~CameraPreviewWidget() override;
 
     void set_camera(int index);
     // Restarts the capture on `index`, or on the stored camera when none is given.
@@ -29,7 +27,7 @@ public:
     void stop_preview();
 
     // The running capture; nullptr when no preview runs.
-    CameraWorker* camera_worker() const { return worker_; }
+    CameraWorker* camera_worker() const { return feed_.worker(); }
     int camera_index() const { return camera_index_; }
 
     // One processed frame: shown, and its face position reported.
@@ -41,13 +39,14 @@ signals:
     void tracking_update(double x, double y, bool detected);
 
 private:
-    void end_capture();
     void show_idle(const QString& text);
 
     int camera_index_ = 0;
-    CameraWorker* worker_ = nullptr;
-    // Tells frames of the running capture from those still queued from a stopped one.
-    std::uint64_t capture_serial_ = 0;
+    // Stops a preview still running when the widget goes, so no camera thread outlives it.
+    CameraFeed feed_{this, [this](const cv::Mat& frame, bool is_looking,
+                                  const FaceLandmarks& landmarks) {
+                         _process_frame(frame, is_looking, landmarks);
+                     }};
 };
 
 }  // namespace kestrova

@@ -1,0 +1,44 @@
+// One running capture for a widget: a camera worker drawing its overlay in the palette's
+// colours, whose frames reach the widget's handler on the interface thread. Frames still
+// queued from a capture that has been stopped or replaced never reach it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <opencv2/core.hpp>
+
+#include "vision/face_landmarks.h"
+
+class QObject;
+
+namespace kestrova {
+
+class CameraWorker;
+
+class CameraFeed {
+public:
+    using FrameHandler = std::function<void(const cv::Mat&, bool, const FaceLandmarks&)>;
+
+    // `context` is the widget whose thread runs `on_frame`; it must outlive the feed.
+    CameraFeed(QObject* context, FrameHandler on_frame);
+    // Stops a running capture, so that no camera thread outlives its owner.
+    ~CameraFeed();
+    CameraFeed(const CameraFeed&) = delete;
+    CameraFeed& operator=(const CameraFeed&) = delete;
+
+    // Stops a running capture first, then starts camera `index`.
+    void start(int index, bool mirror);
+    // Blocks until the camera thread has ended.
+    void stop();
+    // The running capture; nullptr when none runs.
+    CameraWorker* worker() const { return worker_; }
+
+private:
+    QObject* context_;
+    FrameHandler on_frame_;
+    CameraWorker* worker_ = nullptr;
+    std::uint64_t serial_ = 0;
+};
+
+}  // namespace kestrova
