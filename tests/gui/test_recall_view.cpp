@@ -58,6 +58,12 @@ void select_row(RecallView& view, const QString& name) {
     tree->setCurrentItem(rows.first());
 }
 
+// Picks the deck and presses "STUDY NOW".
+void start_deck(RecallView& view, const QString& name) {
+    select_row(view, name);
+    view.deck_page()->study_button()->click();
+}
+
 // "Mechanics|0|1|1" for a row, topics indented under their subject.
 QStringList tree_rows(const QTreeWidget* tree) {
     QStringList rows;
@@ -268,8 +274,7 @@ void RecallViewTest::card_texts() {
                                 card_type.toStdString(), points);
     RecallView view(fixture.facade.get());
     view.refresh();
-    select_row(view, "Basics");
-    view.deck_page()->study_button()->click();
+    start_deck(view, "Basics");
 
     RecallPracticePage* page = view.practice_page();
     QCOMPARE(page->title_label()->text(), QString("Snell's law"));
@@ -322,8 +327,7 @@ void RecallViewTest::grade_writes_the_attempt() {
     fixture.store.update_card_sm2(next, 2.5, 6, 2, clock::today());
     RecallView view(&db);
     view.refresh();
-    select_row(view, "Cells");
-    view.deck_page()->study_button()->click();
+    start_deck(view, "Cells");
     RecallPracticePage* page = view.practice_page();
     QCOMPARE(page->title_label()->text(), QString("Mitochondria"));
     page->answer_box()->setPlainText("something I remembered");
@@ -365,8 +369,7 @@ void RecallViewTest::five_card_run_counts_and_results() {
     }
     RecallView view(&db);
     view.refresh();
-    select_row(view, "Chemistry");
-    view.deck_page()->study_button()->click();
+    start_deck(view, "Chemistry");
 
     RecallPracticePage* page = view.practice_page();
     QStringList progress;
@@ -400,8 +403,7 @@ void RecallViewTest::all_hard_gives_full_accuracy() {
     seed_library(fixture);
     RecallView view(fixture.facade.get());
     view.refresh();
-    select_row(view, "Optics");
-    view.deck_page()->study_button()->click();
+    start_deck(view, "Optics");
     grade(view, Hard);
     grade(view, Hard);
     QCOMPARE(results_figures(view), QString("2 2 100%"));
@@ -502,8 +504,7 @@ void RecallViewTest::exit_asks_first() {
     seed_library(fixture);
     RecallView view(fixture.facade.get());
     view.refresh();
-    select_row(view, "Optics");
-    view.deck_page()->study_button()->click();
+    start_deck(view, "Optics");
     {
         ScopedMessageBoxes boxes(/*answer_no=*/true);
         view.practice_page()->exit_button()->click();
@@ -526,8 +527,7 @@ void RecallViewTest::exit_asks_first() {
 
     // A new run drops what was left of the old one.
     view.results_page()->done_button()->click();
-    select_row(view, "Mechanics");
-    view.deck_page()->study_button()->click();
+    start_deck(view, "Mechanics");
     QCOMPARE(view.practice_page()->progress_label()->text(), QString("Card 1 of 3"));
     QCOMPARE(view.cards_left(), std::size_t{2});
 }
@@ -537,8 +537,7 @@ void RecallViewTest::refresh_leaves_a_run_alone() {
     seed_library(fixture);
     RecallView view(fixture.facade.get());
     view.refresh();
-    select_row(view, "Optics");
-    view.deck_page()->study_button()->click();
+    start_deck(view, "Optics");
     grade(view, Easy);
     view.refresh();
     QCOMPARE(view.stack()->currentIndex(), int(RecallView::PracticePage));
@@ -553,8 +552,7 @@ void RecallViewTest::failures_are_reported() {
     GUIDatabase& db = *fixture.facade;
     RecallView view(&db);
     view.refresh();
-    select_row(view, "Optics");
-    view.deck_page()->study_button()->click();
+    start_deck(view, "Optics");
     db.close();
 
     // A grade that cannot be stored still counts in the run, which goes on.
