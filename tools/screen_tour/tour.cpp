@@ -1,0 +1,157 @@
+#include "screen_tour/tour.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "gui/db/gui_database.h"
+#include "gui/kit/widgets/document_item.h"
+#include "gui/kit/widgets/document_preview_widget.h"
+#include "gui/kit/widgets/intel_subject_card.h"
+#include "gui/views/dashboard_view.h"
+#include "gui/views/library_view.h"
+#include "gui/views/recall/recall_deck_page.h"
+#include "gui/views/recall/recall_practice_page.h"
+#include "gui/views/recall_view.h"
+
+namespace kestrova::tour {
+
+void Tour::show(Screen screen) {
+    window_._navigate(screen);
+    if (window_.current_index() != screen) {
+        throw Error("navigation to screen " + std::to_string(screen) + " left screen " +
+                    std::to_string(window_.current_index()) + " shown");
+    }
+}
+
+void Tour::settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Tour::click(QWidget* widget) {
+    const QPointF local = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+namespace {
+
+constexpr auto FIRST_SUBJECT = "Cell Biology";
+constexpr auto FLASHCARD_DECK = "Organelles";
+
+// The dashboard is taller than the window; its subjects sit below the missions.
+void scroll_dashboard(Tour& tour, bool to_end) {
+    auto* scroll = tour.view<DashboardView>(DASHBOARD).findChild<QScrollArea*>();
+    if (!scroll) throw Error("the dashboard has no scroll area");
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(to_end ? bar->maximum() : bar->minimum());
+}
+
+// The library grid shows the subjects in the facade's order.
+void open_subject(Tour& tour, const QString& name) {
+    LibraryView& library = tour.view<LibraryView>(LIBRARY);
+    const auto subjects = tour.db().list_subjects();
+    const auto found = std::find_if(subjects.begin(), subjects.end(), [&](const auto& subject) {
+        return QString::fromStdString(subject.name) == name;
+    });
+    const auto cards = library.subject_cards();
+    const auto index = static_cast<size_t>(found - subjects.begin());
+    if (found == subjects.end() || index >= cards.size()) {
+        throw Error("the library shows no subject card for " + name.toStdString());
+    }
+    Tour::click(cards[index]);
+    if (library.selected_subject_name() != name) {
+        throw Error("clicking the card of " + name.toStdString() + " selected '" +
+                    library.selected_subject_name().toStdString() + "'");
+    }
+    if (library.document_items().empty()) {
+        throw Error(name.toStdString() + " shows no documents");
+    }
+}
+
+void open_pdf(Tour& tour) {
+    LibraryView& library = tour.view<LibraryView>(LIBRARY);
+    for (DocumentItem* item : library.document_items()) {
+        if (!item->meta_label()->text().startsWith(QLatin1String("PDF"))) continue;
+        Tour::click(item);
+        if (!item->is_selected()) throw Error("clicking the PDF document did not select it");
+        if (library.preview()->content_label()->pixmap().isNull()) {
+            throw Error("the PDF preview shows no page");
+        }
+        return;
+    }
+    throw Error("the selected subject lists no PDF document");
+}
+
+void start_recall_deck(Tour& tour, const QString& deck) {
+    RecallView& recall = tour.view<RecallView>(RECALL);
+    QTreeWidget* tree = recall.deck_page()->tree();
+    const auto rows = tree->findItems(deck, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    if (rows.isEmpty()) throw Error("the deck tree has no row " + deck.toStdString());
+    tree->setCurrentItem(rows.first());
+    recall.deck_page()->study_button()->click();
+    if (recall.stack()->currentIndex() != RecallView::PracticePage) {
+        throw Error("STUDY NOW on " + deck.toStdString() + " did not start a run");
+    }
+}
+
+void reveal_answer(Tour& tour) {
+    RecallPracticePage* page = tour.view<RecallView>(RECALL).practice_page();
+    page->reveal_button()->click();
+    if (page->answer_frame()->isHidden()) throw Error("Reveal Answer showed no answer");
+}
+
+// One grade "Good", then "Exit", which the tour's message boxes confirm.
+void finish_recall_run(Tour& tour) {
+    RecallView& recall = tour.view<RecallView>(RECALL);
+    recall.practice_page()->grade_buttons().at(2)->click();
+    recall.practice_page()->exit_button()->click();
+    if (recall.stack()->currentIndex() != RecallView::ResultsPage) {
+        throw Error("Exit did not show the results of the run");
+    }
+}
+
+}  // namespace
+
+std::vector<Shot> tour_shots() {
+    return {
+        {"dashboard_overview", [](Tour& tour) { tour.show(DASHBOARD); }},
+        {"dashboard_subjects", [](Tour& tour) { scroll_dashboard(tour, true); }},
+        {"library_subjects", [](Tour& tour) { tour.show(LIBRARY); }},
+        {"library_subject_open", [](Tour& tour) { open_subject(tour, FIRST_SUBJECT); }},
+        {"library_pdf_preview", open_pdf},
+        // Study mode (screen STUDY_MODE): study_selection, study_reading,
+        // study_recall_peek, study_scoring and study_results go here.
+        {"recall_decks", [](Tour& tour) { tour.show(RECALL); }},
+        {"recall_card", [](Tour& tour) { start_recall_deck(tour, FLASHCARD_DECK); }},
+        {"recall_answer", reveal_answer},
+        {"recall_results", finish_recall_run},
+        {"analytics_overview", [](Tour& tour) { tour.show(ANALYTICS); }},
+        // Theme samples last: the theme stays for every later shot.
+        {"dashboard_daylight",
+         [](Tour& tour) {
+             tour.window().apply_theme(QStringLiteral("Daylight"));
+             tour.show(DASHBOARD);
+             scroll_dashboard(tour, false);
+         }},
+    };
+}
+
+}  // namespace kestrova::tour

@@ -1,0 +1,62 @@
+// The tour through the main window: a list of shots, each a file name and the
+// steps that bring the window into the state to capture, and the small toolkit
+// those steps share (navigate, click, let the event loop run).
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "core/error.h"
+#include "gui/main_window.h"
+
+class QWidget;
+
+namespace kestrova::tour {
+
+// Navigation indices of the screens the tour visits.
+enum Screen { DASHBOARD = 0, LIBRARY = 1, STUDY_MODE = 2, RECALL = 4, ANALYTICS = 5 };
+
+class Tour {
+public:
+    explicit Tour(MainWindow& window) : window_(window) {}
+
+    MainWindow& window() { return window_; }
+    GUIDatabase& db() { return window_.db(); }
+
+    // Navigates as the sidebar does and checks that the screen is shown.
+    void show(Screen screen);
+
+    // The screen at `screen`, as the view class the tour expects there.
+    template <class View>
+    View& view(Screen screen) {
+        auto* view = qobject_cast<View*>(window_.screen(screen));
+        if (!view) {
+            throw Error("screen " + std::to_string(screen) + " is not a " +
+                        View::staticMetaObject.className());
+        }
+        return *view;
+    }
+
+    // Runs the event loop for `ms` milliseconds: timers fire, deferred deletes and
+    // animations run, layouts settle.
+    static void settle(int ms);
+
+    // A left click in the middle of the widget, as the mouse gives it.
+    static void click(QWidget* widget);
+
+private:
+    MainWindow& window_;
+};
+
+struct Shot {
+    QString name;  // "<screen>_<state>", the file name without ".png"
+    // Brings the window from the state of the previous shot into this one; throws
+    // kestrova::Error when it cannot.
+    std::function<void(Tour&)> enter;
+};
+
+// The shots in the order they are taken.
+std::vector<Shot> tour_shots();
+
+}  // namespace kestrova::tour
