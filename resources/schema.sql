@@ -188,7 +188,8 @@ CREATE TABLE IF NOT EXISTS mcq_history (
 -- Indexes for the reads the program makes and for the cascades (every child key of
 -- a cascading reference is indexed, so a delete never scans a whole table). Only
 -- columns present since the first schema version are indexed here: this script also
--- runs on old files before their migrations.
+-- runs on old files before their migrations; indexes over later columns (the
+-- listing index of cards) are made by the migration step, after the migrations.
 CREATE INDEX IF NOT EXISTS idx_cards_topic ON cards (topic_id);
 CREATE INDEX IF NOT EXISTS idx_cards_next_review ON cards (next_review, created_at);
 CREATE INDEX IF NOT EXISTS idx_sessions_started ON sessions (started_at);

@@ -300,6 +300,13 @@ void ConnectionTest::version_zero_file_is_migrated_keeping_its_values() {
     QCOMPARE(session.total_distractions, 0);
     QCOMPARE(session.avg_focus_score, 0.0);
     QVERIFY(columns(raw, "mcq_history").count("questions_json"));
+    QCOMPARE(sql::query_int(raw,
+                            "SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                            "'idx_cards_listing'")
+                 .value(),
+             1);
+    QCOMPARE(db.list_documents(std::nullopt, {"concept"}).front().title,
+             std::string("Mitochondria"));
 
     // The migrated file works like a new one.
     QVERIFY(db.create_mcq_history("Quiz", 2, 1, 1, nlohmann::ordered_json::array({"q"})) > 0);

@@ -250,7 +250,7 @@ void LibraryViewTest::choosing_a_subject_lists_its_documents() {
 
     click_card(card_named(view, "Biology"));
     QCOMPARE(view.selected_subject_name(), QStringLiteral("Biology"));
-    QCOMPARE(meta_lines(view), (QStringList{"STUDY_TEXT [4 WORDS]", "MCQ", "PDF [2 PAGES]"}));
+    QTRY_COMPARE(meta_lines(view), (QStringList{"STUDY_TEXT [4 WORDS]", "MCQ", "PDF [2 PAGES]"}));
     QVERIFY(view.status_label()->text().isEmpty());
     QVERIFY(!view.upload_btn()->isHidden());
     const auto items = view.document_items();
@@ -428,7 +428,8 @@ void LibraryViewTest::importing_three_pdfs_stores_their_exact_bytes() {
                                                           QByteArray::AbortOnBase64DecodingErrors);
         QCOMPARE(decoded, pdfs[i]);
     }
-    QCOMPARE(meta_lines(view), (QStringList{"PDF [1 PAGES]", "PDF [2 PAGES]", "PDF [1 PAGES]"}));
+    QTRY_COMPARE(meta_lines(view),
+                 (QStringList{"PDF [1 PAGES]", "PDF [2 PAGES]", "PDF [1 PAGES]"}));
 }
 
 void LibraryViewTest::imported_text_gets_line_feeds_data() {
@@ -529,7 +530,7 @@ void LibraryViewTest::deleting_a_document_asks_first() {
 
     ScopedMessageBoxes boxes;
     QTest::mouseClick(view.document_items()[0]->delete_btn(), Qt::LeftButton);
-    QCOMPARE(meta_lines(view), (QStringList{"MCQ", "PDF [2 PAGES]"}));
+    QTRY_COMPARE(meta_lines(view), (QStringList{"MCQ", "PDF [2 PAGES]"}));
     QCOMPARE(count_text(card_named(view, "Biology")),
              QStringLiteral("TEXTS_FOUND: 0\nQUESTIONS: 1"));
 }

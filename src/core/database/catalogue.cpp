@@ -259,7 +259,10 @@ std::vector<Card> Database::list_cards(std::optional<std::int64_t> topic_id,
         owners.emplace(topic.id, std::move(topic));
     }
 
-    std::string from = " FROM cards c WHERE 1";
+    // A card's type sits behind its content in the row, so testing the type there
+    // would read every PDF card whole; the listing index holds it.
+    std::string from =
+        card_type ? " FROM cards c INDEXED BY idx_cards_listing WHERE 1" : " FROM cards c WHERE 1";
     if (by_topic) from += " AND c.topic_id = ?";
     if (by_subject) from += " AND c.topic_id IN (SELECT id FROM topics WHERE subject_id = ?)";
     // The topic index alone answers this count, an upper bound of the list's length

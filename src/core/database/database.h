@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,16 @@ public:
     std::optional<CardRow> get_card_by_hash(const std::string& content_hash);
     void update_card_hash(std::int64_t card_id, const std::string& content_hash);
     std::int64_t increment_card_study_count(std::int64_t card_id);
+
+    // Listings: what lists and counts of documents show, never reading a content ------
+    // The cards of the given types of a subject (of all subjects when absent or 0), in
+    // list_cards' order, with topic and subject names; `word_count` of study texts only.
+    std::vector<CardListing> list_documents(
+        std::optional<std::int64_t> subject_id = std::nullopt,
+        const std::vector<std::string>& card_types = STUDY_DOCUMENT_TYPES);
+    // "study_text", "pdf" and "mcq" cards per subject id; subjects without any card
+    // (of whatever type) are absent.
+    std::map<std::int64_t, DocumentCounts> count_documents_by_subject();
 
     // Sessions ---------------------------------------------------------------
     std::int64_t create_session(const std::string& session_type,

@@ -80,6 +80,18 @@ void migrate_to_4(sqlite3* db) {
     add_column_if_missing(db, "mcq_history", "questions_json", "TEXT");
 }
 
+// Indexes over columns that a later version added cannot be in the schema script,
+// which also runs on old files before their migrations. They are made here instead,
+// after the migrations on every connect, so new and migrated files alike have them.
+void ensure_late_indexes(sqlite3* db) {
+    // Document lists and counts read a card's listed columns from this index alone:
+    // reading the ones stored after `content` from the row would walk a PDF card's
+    // whole file.
+    sql::exec(db,
+              "CREATE INDEX IF NOT EXISTS idx_cards_listing ON cards "
+              "(topic_id, card_type, next_review, created_at, study_count, title)");
+}
+
 }  // namespace
 
 void run_migrations(sqlite3* db) {
@@ -102,6 +114,7 @@ void run_migrations(sqlite3* db) {
         migrate_to_4(db);
         version = 4;
     }
+    ensure_late_indexes(db);
     sql::exec(db, "DELETE FROM schema_version");
     sql::Statement(db, "INSERT INTO schema_version (version) VALUES (?)").bind(version).run();
     transaction.commit();

@@ -5,8 +5,9 @@ struct sqlite3;
 
 namespace kestrova {
 
-// Runs every migration above the file's version and leaves exactly one row in
-// schema_version; all of it commits together or not at all.
+// Runs every migration above the file's version, creates the indexes over columns
+// of later versions when missing, and leaves exactly one row in schema_version; all
+// of it commits together or not at all.
 void run_migrations(sqlite3* db);
 
 }  // namespace kestrova

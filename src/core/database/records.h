@@ -46,6 +46,32 @@ struct Card {
     std::int64_t subject_id = 0;
 };
 
+// What a list of documents shows of a card: no content and no key points, so that
+// listing a library of large PDFs reads none of them.
+struct CardListing {
+    std::int64_t id = 0;
+    std::int64_t topic_id = 0;
+    std::string title;
+    std::string card_type = "concept";
+    std::int64_t study_count = 0;
+    std::int64_t word_count = 0;  // whitespace-separated words; study texts only, else 0
+    std::string topic_name;
+    std::string subject_name;
+    std::int64_t subject_id = 0;
+};
+
+// The card types study mode reads as documents, the ones a listing gives by default.
+inline const std::vector<std::string> STUDY_DOCUMENT_TYPES = {"study_text", "pdf"};
+
+// How many documents of each kind a subject holds.
+struct DocumentCounts {
+    std::int64_t study_text = 0;
+    std::int64_t pdf = 0;
+    std::int64_t mcq = 0;
+
+    friend bool operator==(const DocumentCounts&, const DocumentCounts&) = default;
+};
+
 // A card's stored columns only (get_card_by_hash): key points as the stored text.
 struct CardRow {
     std::int64_t id = 0;

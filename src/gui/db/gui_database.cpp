@@ -150,6 +150,18 @@ std::optional<Card> GUIDatabase::get_card(std::int64_t card_id) {
     return run([&](Database& db) { return db.get_card(card_id); });
 }
 
+std::vector<CardListing> GUIDatabase::list_documents(const std::optional<std::string>& subject_name,
+                                                     const std::vector<std::string>& card_types) {
+    return run([&](Database& db) {
+        const CardSelection selection = resolve_card_selection(db, subject_name, std::nullopt);
+        return db.list_documents(selection.subject_id, card_types);
+    });
+}
+
+std::map<std::int64_t, DocumentCounts> GUIDatabase::count_documents_by_subject() {
+    return run([](Database& db) { return db.count_documents_by_subject(); });
+}
+
 std::int64_t GUIDatabase::create_card(const std::string& subject_name,
                                       const std::string& topic_name, const std::string& title,
                                       const std::string& content, const std::string& card_type,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,14 @@ public:
     std::vector<Card> list_cards(const std::optional<std::string>& subject_name = std::nullopt,
                                  const std::optional<std::string>& topic_name = std::nullopt);
     std::optional<Card> get_card(std::int64_t card_id);
+    // The study documents ("study_text" and "pdf", or the types given) of a subject,
+    // or of all subjects when the name is absent or matches none, in list_cards'
+    // order, without contents.
+    std::vector<CardListing> list_documents(
+        const std::optional<std::string>& subject_name = std::nullopt,
+        const std::vector<std::string>& card_types = STUDY_DOCUMENT_TYPES);
+    // Document counts of every subject that has cards, by subject id, in one read.
+    std::map<std::int64_t, DocumentCounts> count_documents_by_subject();
     // Creates neither subject nor topic: both must exist.
     std::int64_t create_card(
         const std::string& subject_name, const std::string& topic_name, const std::string& title,

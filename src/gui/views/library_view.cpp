@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <iostream>
+#include <map>
 
 #include "core/config.h"
 #include "gui/db/gui_database.h"
@@ -27,8 +28,8 @@
 #include "gui/views/library/generated_cards.h"
 #include "gui/views/library/generation_worker.h"
 #include "gui/views/library/mcq_document_preview.h"
+#include "gui/views/library/page_count_worker.h"
 #include "gui/views/view_helpers.h"
-#include "pdf/document.h"
 
 Q_LOGGING_CATEGORY(lcLibrary, "kestrova.gui.library", QtInfoMsg)
 
@@ -39,13 +40,18 @@ namespace {
 constexpr int GRID_COLUMNS = 3;
 const QString NO_SELECTION_STATUS = QStringLiteral("SELECT_ENTRY_FOR_DECRYPTION");
 
-bool is_document_type(const std::string& card_type) {
-    return card_type == "study_text" || card_type == "mcq" || card_type == "pdf";
-}
+// Generated multiple-choice cards are listed too; generated flashcards are not.
+const std::vector<std::string> LIBRARY_DOCUMENT_TYPES = {"study_text", "mcq", "pdf"};
 
-// A document row tells its size: words of a text, pages of a PDF.
-int document_word_count(const Card& card) {
-    return card.card_type == "study_text" ? count_words(QString::fromStdString(card.content)) : 0;
+// A document row tells its size: words of a text, pages of a PDF, "--" pages while
+// they are being counted.
+QString document_meta(const QString& type, std::int64_t words, std::optional<int> pages,
+                      int study_count) {
+    const QString meta =
+        DocumentItem::meta_text(type, static_cast<int>(words), pages.value_or(0), study_count);
+    if (pages || type != QLatin1String("pdf")) return meta;
+    QString pending = meta;
+    return pending.replace(QStringLiteral("[0 PAGES]"), QStringLiteral("[-- PAGES]"));
 }
 
 QLabel* placeholder_label(const QString& text, QWidget* parent) {
@@ -77,6 +83,10 @@ LibraryView::~LibraryView() {
     // A generation still running must not report to a view that is going away;
     // its worker waits for it when it is destroyed with the view.
     for (GenerationWorker* worker : findChildren<GenerationWorker*>()) worker->disconnect();
+    for (PageCountWorker* worker : findChildren<PageCountWorker*>()) {
+        worker->disconnect();
+        worker->cancel();
+    }
 }
 
 QWidget* LibraryView::build_left_panel() {
@@ -146,25 +156,13 @@ QWidget* LibraryView::build_sidebar() {
     return sidebar_;
 }
 
-int LibraryView::document_page_count(const Card& card) {
-    if (card.card_type != "pdf") return 0;
-    // A card's content never changes, and counting means decoding and opening
-    // the whole file, so each PDF is counted once.
-    const auto known = page_counts_.find(card.id);
-    if (known != page_counts_.end() && known->second.content_size == card.content.size()) {
-        return known->second.pages;
-    }
-    int pages = 0;
-    try {
-        pages = pdf::Document(pdf_card_bytes(card.content)).page_count();
-    } catch (const std::exception& e) {
-        qCWarning(lcLibrary) << "Counting the pages of a PDF failed:" << e.what();
-    }
-    page_counts_[card.id] = {card.content.size(), pages};
-    return pages;
+QGridLayout* LibraryView::subject_grid() const {
+    ensure_grid();
+    return subject_grid_;
 }
 
 std::vector<IntelSubjectCard*> LibraryView::subject_cards() const {
+    ensure_grid();
     std::vector<IntelSubjectCard*> cards;
     for (const SubjectEntry& entry : subject_entries_) cards.push_back(entry.card);
     return cards;
@@ -177,6 +175,8 @@ std::vector<DocumentItem*> LibraryView::document_items() const {
 }
 
 GenerationWorker* LibraryView::generation_worker() const { return generation_worker_; }
+
+PageCountWorker* LibraryView::page_count_worker() const { return page_count_worker_; }
 
 void LibraryView::refresh() {
     load_subjects();
@@ -218,48 +218,81 @@ void LibraryView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
 }
 
+void LibraryView::showEvent(QShowEvent* event) {
+    ensure_grid();
+    QWidget::showEvent(event);
+}
+
 // Subjects ----------------------------------------------------------------------
 
 void LibraryView::load_subjects() {
     try {
         const std::vector<SubjectSummary> subjects = db_.list_subjects();
-        clear_layout(subject_grid_);
-        subject_entries_.clear();
-        if (subjects.empty()) {
-            subject_grid_->addWidget(
-                placeholder_label(QStringLiteral("NO_ENTRIES_FOUND"), grid_container_), 0, 0);
+        std::map<std::int64_t, DocumentCounts> counts;
+        try {
+            counts = db_.count_documents_by_subject();
+        } catch (const std::exception& e) {
+            qCWarning(lcLibrary) << "Counting documents failed:" << e.what();
+        }
+        std::vector<SubjectTile> tiles;
+        tiles.reserve(subjects.size());
+        for (const SubjectSummary& subject : subjects) {
+            const auto found = counts.find(subject.id);
+            const DocumentCounts documents =
+                found != counts.end() ? found->second : DocumentCounts{};
+            tiles.push_back({subject.id, QString::fromStdString(subject.name),
+                             QString::fromStdString(subject.color.value_or("")),
+                             static_cast<int>(documents.study_text),
+                             static_cast<int>(documents.mcq)});
+        }
+        // The main window refreshes every screen at start-up and after each change;
+        // a grid that would come out the same is kept rather than built again. Built
+        // again, every card would be visible, so the kept ones are shown too.
+        if (grid_palette_ && *grid_palette_ == COLORS && tiles == shown_tiles_) {
+            grid_stale_ = false;
+            for (const SubjectEntry& entry : subject_entries_) entry.card->setVisible(true);
             return;
         }
-        for (std::size_t i = 0; i < subjects.size(); ++i) {
-            const SubjectSummary& subject = subjects[i];
-            int texts = 0;
-            int questions = 0;
-            try {
-                for (const Card& card : db_.list_cards(subject.name)) {
-                    if (card.card_type == "study_text") ++texts;
-                    if (card.card_type == "mcq") ++questions;
-                }
-            } catch (const std::exception& e) {
-                texts = questions = 0;
-                qCWarning(lcLibrary) << "Counting documents failed:" << e.what();
-            }
-            const QString name = QString::fromStdString(subject.name);
-            auto* card = new IntelSubjectCard(subject.id, name, texts, questions,
-                                              QString::fromStdString(subject.color.value_or("")),
-                                              grid_container_);
-            const int index = static_cast<int>(i);
-            subject_grid_->addWidget(card, index / GRID_COLUMNS, index % GRID_COLUMNS);
-            subject_entries_.push_back({subject.id, name, card});
-
-            connect(card, &IntelSubjectCard::clicked, this, &LibraryView::_on_subject_clicked);
-            connect(card, &IntelSubjectCard::upload_clicked, this,
-                    &LibraryView::_on_subject_upload);
-            connect(card, &IntelSubjectCard::edit_clicked, this,
-                    [this](qint64 id, const QString&, const QString&) { _edit_subject(id); });
-            connect(card, &IntelSubjectCard::delete_clicked, this, &LibraryView::_delete_subject);
-        }
+        loaded_tiles_ = std::move(tiles);
+        grid_stale_ = true;
+        // A hidden screen builds its cards when it is shown: hundreds of cards cost
+        // the main window's start (and each restyling) far more than reading them.
+        if (isVisible()) build_grid();
     } catch (const std::exception& e) {
         std::cout << "Error: " << e.what() << std::endl;
+    }
+}
+
+void LibraryView::ensure_grid() const {
+    // Building the cards changes what the screen shows, not what it holds.
+    if (grid_stale_) const_cast<LibraryView*>(this)->build_grid();
+}
+
+void LibraryView::build_grid() {
+    grid_stale_ = false;
+    clear_layout(subject_grid_);
+    subject_entries_.clear();
+    shown_tiles_ = loaded_tiles_;
+    grid_palette_ = COLORS;
+    const std::vector<SubjectTile>& tiles = shown_tiles_;
+    if (tiles.empty()) {
+        subject_grid_->addWidget(
+            placeholder_label(QStringLiteral("NO_ENTRIES_FOUND"), grid_container_), 0, 0);
+        return;
+    }
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const SubjectTile& tile = tiles[i];
+        auto* card = new IntelSubjectCard(tile.id, tile.name, tile.texts, tile.questions,
+                                          tile.color, grid_container_);
+        const int index = static_cast<int>(i);
+        subject_grid_->addWidget(card, index / GRID_COLUMNS, index % GRID_COLUMNS);
+        subject_entries_.push_back({tile.id, tile.name, card});
+
+        connect(card, &IntelSubjectCard::clicked, this, &LibraryView::_on_subject_clicked);
+        connect(card, &IntelSubjectCard::upload_clicked, this, &LibraryView::_on_subject_upload);
+        connect(card, &IntelSubjectCard::edit_clicked, this,
+                [this](qint64 id, const QString&, const QString&) { _edit_subject(id); });
+        connect(card, &IntelSubjectCard::delete_clicked, this, &LibraryView::_delete_subject);
     }
 }
 
@@ -313,6 +346,8 @@ void LibraryView::_delete_subject(qint64 subject_id, const QString& name) {
     if (dialog.exec() != QDialog::Accepted) return;
     try {
         db_.delete_subject(subject_id);
+        // Its PDFs' ids may be given to new cards now.
+        page_counts_.clear();
         if (selected_subject_id_ == subject_id) reset_sidebar();
         load_subjects();
     } catch (const std::exception& e) {
@@ -321,6 +356,7 @@ void LibraryView::_delete_subject(qint64 subject_id, const QString& name) {
 }
 
 void LibraryView::_filter_subjects(const QString& text) {
+    ensure_grid();
     const QString needle = text.toLower();
     for (const SubjectEntry& entry : subject_entries_) {
         entry.card->setVisible(needle.isEmpty() || entry.name.toLower().contains(needle));
@@ -340,6 +376,7 @@ void LibraryView::reset_sidebar() {
 }
 
 void LibraryView::show_documents() {
+    if (page_count_worker_) page_count_worker_->cancel();
     clear_layout(document_list_);
     document_entries_.clear();
     status_label_->clear();
@@ -348,37 +385,70 @@ void LibraryView::show_documents() {
 
     QWidget* list_container = document_list_->parentWidget();
     try {
-        std::vector<Card> documents;
-        for (Card& card : db_.list_cards(selected_subject_name_.toStdString())) {
-            if (is_document_type(card.card_type)) documents.push_back(std::move(card));
-        }
+        const std::vector<CardListing> documents =
+            db_.list_documents(selected_subject_name_.toStdString(), LIBRARY_DOCUMENT_TYPES);
         if (documents.empty()) {
             document_list_->addWidget(
                 placeholder_label(QStringLiteral("NO_DOCUMENTS_LOADED"), list_container));
             return;
         }
-        for (const Card& card : documents) {
-            auto* item = new DocumentItem(card.id, QString::fromStdString(card.title),
-                                          QString::fromStdString(card.card_type),
-                                          document_word_count(card), document_page_count(card),
-                                          static_cast<int>(card.study_count), list_container);
-            document_list_->addWidget(item);
-            document_entries_.push_back({card.id, item});
-            connect(item, &DocumentItem::clicked, this,
-                    [this](qint64 card_id, const QString&) { _on_document_clicked(card_id); });
-            connect(item, &DocumentItem::study_clicked, this,
-                    [this](qint64 card_id, const QString&) { emit study_text_clicked(card_id); });
-            connect(item, &DocumentItem::delete_clicked, this,
-                    [this](qint64 card_id, const QString&) { _delete_document(card_id); });
-            connect(item, &DocumentItem::generate_clicked, this,
-                    [this](qint64 card_id, const QString&) { _generate_questions(card_id); });
-        }
+        for (const CardListing& document : documents) add_document_row(document, list_container);
         document_list_->addStretch();
-        // The first document is selected as a click would, from the card just read.
-        select_document(documents.front().id);
-        show_preview(documents.front());
+        // The first document is selected as a click would; its preview reads the
+        // card, and a PDF's page count is taken from that read.
+        _on_document_clicked(documents.front().id);
+
+        std::vector<qint64> uncounted;
+        for (const CardListing& document : documents) {
+            if (document.card_type == "pdf" && !page_counts_.count(document.id)) {
+                uncounted.push_back(document.id);
+            }
+        }
+        count_pages_in_background(std::move(uncounted));
     } catch (const std::exception& e) {
         std::cout << "Preview Error: " << e.what() << std::endl;
+    }
+}
+
+void LibraryView::add_document_row(const CardListing& document, QWidget* list_container) {
+    const QString type = QString::fromStdString(document.card_type);
+    const int study_count = static_cast<int>(document.study_count);
+    std::optional<int> pages;
+    if (const auto known = page_counts_.find(document.id); known != page_counts_.end()) {
+        pages = known->second;
+    }
+    auto* item = new DocumentItem(document.id, QString::fromStdString(document.title), type,
+                                  static_cast<int>(document.word_count), pages.value_or(0),
+                                  study_count, list_container);
+    item->meta_label()->setText(document_meta(type, document.word_count, pages, study_count));
+    document_list_->addWidget(item);
+    document_entries_.push_back({document.id, item, study_count});
+    connect(item, &DocumentItem::clicked, this,
+            [this](qint64 card_id, const QString&) { _on_document_clicked(card_id); });
+    connect(item, &DocumentItem::study_clicked, this,
+            [this](qint64 card_id, const QString&) { emit study_text_clicked(card_id); });
+    connect(item, &DocumentItem::delete_clicked, this,
+            [this](qint64 card_id, const QString&) { _delete_document(card_id); });
+    connect(item, &DocumentItem::generate_clicked, this,
+            [this](qint64 card_id, const QString&) { _generate_questions(card_id); });
+}
+
+void LibraryView::count_pages_in_background(std::vector<qint64> card_ids) {
+    if (card_ids.empty()) return;
+    auto* worker = new PageCountWorker(db_, std::move(card_ids), this);
+    connect(worker, &PageCountWorker::counted, this, &LibraryView::_on_pages_counted);
+    connect(worker, &PageCountWorker::finished, worker, &QObject::deleteLater);
+    page_count_worker_ = worker;
+    worker->start();
+}
+
+void LibraryView::_on_pages_counted(qint64 card_id, int pages) {
+    // A count for a row no longer listed is dropped: its card may be gone.
+    for (const DocumentEntry& entry : document_entries_) {
+        if (entry.card_id != card_id) continue;
+        page_counts_[card_id] = pages;
+        entry.item->meta_label()->setText(
+            document_meta(QStringLiteral("pdf"), 0, pages, entry.study_count));
     }
 }
 
@@ -402,7 +472,11 @@ void LibraryView::show_preview(const Card& card) {
     try {
         const QString title = QString::fromStdString(card.title);
         if (card.card_type == "pdf") {
-            preview_->show_pdf_preview(pdf_card_bytes(card.content), title);
+            const QByteArray bytes = pdf_card_bytes(card.content);
+            if (!page_counts_.count(card.id)) {
+                _on_pages_counted(card.id, PageCountWorker::count_pages(bytes));
+            }
+            preview_->show_pdf_preview(bytes, title);
         } else if (card.card_type == "study_text") {
             preview_->show_text_preview(QString::fromStdString(card.content), title);
         } else if (card.card_type == "mcq") {
@@ -442,6 +516,7 @@ void LibraryView::_delete_document(qint64 card_id) {
     }
     try {
         db_.delete_card(card_id);
+        page_counts_.erase(card_id);
         show_documents();
         load_subjects();
     } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 
 #include "core/ai/question_generator.h"
 #include "gui/kit/depth_widget_mixin.h"
+#include "gui/kit/styles.h"
 
 class QGridLayout;
 class QLabel;
@@ -26,7 +27,9 @@ class DocumentPreviewWidget;
 class GenerationWorker;
 class GUIDatabase;
 class IntelSubjectCard;
+class PageCountWorker;
 struct Card;
+struct CardListing;
 struct ImportDialogData;
 
 class LibraryView : public QWidget, public DepthWidgetMixin {
@@ -48,17 +51,21 @@ public:
     QPushButton* upload_btn() const { return upload_btn_; }
     QLabel* status_label() const { return status_label_; }
     DocumentPreviewWidget* preview() const { return preview_; }
-    QGridLayout* subject_grid() const { return subject_grid_; }
+    // The grid is built when first needed: on show, or when asked for here.
+    QGridLayout* subject_grid() const;
     std::vector<IntelSubjectCard*> subject_cards() const;
     std::vector<DocumentItem*> document_items() const;
     // The latest generation worker, while it exists.
     GenerationWorker* generation_worker() const;
+    // The worker counting the pages of the listed PDFs, while it exists.
+    PageCountWorker* page_count_worker() const;
 
 signals:
     void study_text_clicked(qint64 card_id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct SubjectEntry {
@@ -66,25 +73,36 @@ private:
         QString name;
         IntelSubjectCard* card;
     };
+    // What a subject card shows; the grid is rebuilt only when this changes.
+    struct SubjectTile {
+        qint64 id;
+        QString name;
+        QString color;
+        int texts;
+        int questions;
+        friend bool operator==(const SubjectTile&, const SubjectTile&) = default;
+    };
     struct DocumentEntry {
         qint64 card_id;
         DocumentItem* item;
-    };
-    struct PageCount {
-        std::size_t content_size;
-        int pages;
+        int study_count;
     };
 
     QWidget* build_left_panel();
     QWidget* build_sidebar();
 
     void load_subjects();
+    void build_grid();
+    void ensure_grid() const;
     void _on_subject_clicked(qint64 subject_id, const QString& name);
     void show_documents();
     void reset_sidebar();
     void _on_document_clicked(qint64 card_id);
     void select_document(qint64 card_id);
     void show_preview(const Card& card);
+    void add_document_row(const CardListing& document, QWidget* list_container);
+    void count_pages_in_background(std::vector<qint64> card_ids);
+    void _on_pages_counted(qint64 card_id, int pages);
     void _create_subject();
     void _edit_subject(qint64 subject_id);
     void _delete_subject(qint64 subject_id, const QString& name);
@@ -96,7 +114,6 @@ private:
     void _on_generation_finished(const GeneratedQuestionSet& result);
     void _on_generation_error(const QString& message);
     void _filter_subjects(const QString& text);
-    int document_page_count(const Card& card);
 
     GUIDatabase& db_;
     std::optional<qint64> selected_subject_id_;
@@ -108,6 +125,10 @@ private:
     QWidget* grid_container_ = nullptr;
     QGridLayout* subject_grid_ = nullptr;
     std::vector<SubjectEntry> subject_entries_;
+    std::vector<SubjectTile> loaded_tiles_;  // as last read
+    std::vector<SubjectTile> shown_tiles_;   // as the grid shows them
+    std::optional<Palette> grid_palette_;    // the palette the grid was built with
+    bool grid_stale_ = false;                // read, not built yet
 
     QWidget* sidebar_ = nullptr;
     QLabel* preview_title_ = nullptr;
@@ -117,8 +138,12 @@ private:
     std::vector<DocumentEntry> document_entries_;
     QPushButton* upload_btn_ = nullptr;
 
-    std::unordered_map<qint64, PageCount> page_counts_;
+    // Pages per PDF card id. A card's content never changes, and an id is given again
+    // only after the newest card was deleted, which this screen does (and forgets the
+    // count then).
+    std::unordered_map<qint64, int> page_counts_;
     QPointer<GenerationWorker> generation_worker_;
+    QPointer<PageCountWorker> page_count_worker_;
 };
 
 }  // namespace kestrova

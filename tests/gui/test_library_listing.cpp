@@ -1,0 +1,224 @@
+// What the library reads to show its lists: the subject grid built again only when
+// its cards would change, and PDF page counts taken off the interface thread,
+// remembered per card and forgotten when a card goes.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui/kit/styles.h"
+#include "gui/kit/widgets/document_item.h"
+#include "gui/kit/widgets/intel_subject_card.h"
+#include "gui/views/library/document_content.h"
+#include "gui/views/library/page_count_worker.h"
+#include "gui/views/library_view.h"
+#include "support/pdf_fixtures.h"
+#include "support/test_registry.h"
+#include "test_library_fixture.h"
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+QStringList meta_lines(const LibraryView& view) {
+    QStringList lines;
+    for (const DocumentItem* item : view.document_items()) lines << item->meta_label()->text();
+    return lines;
+}
+
+QString texts_of(const IntelSubjectCard* card) {
+    QStringList texts;
+    for (const QLabel* label : card->findChildren<QLabel*>()) texts << label->text();
+    return texts.join('|');
+}
+
+IntelSubjectCard* card_named(const LibraryView& view, const QString& name) {
+    for (IntelSubjectCard* card : view.subject_cards()) {
+        if (texts_of(card).contains(name)) return card;
+    }
+    return nullptr;
+}
+
+// Cards that exist and are not on their way out (a rebuilt grid hides the old ones
+// until they are deleted).
+int cards_built(const LibraryView& view) {
+    int built = 0;
+    for (const IntelSubjectCard* card : view.findChildren<IntelSubjectCard*>()) {
+        built += !card->isHidden();
+    }
+    return built;
+}
+
+void click_card(IntelSubjectCard* card) {
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(100, 90));
+}
+
+std::string pdf_of_pages(int pages) {
+    QStringList texts;
+    for (int i = 1; i <= pages; ++i) texts << QString::number(i);
+    return pdf_card_content(write_pdf(texts));
+}
+
+}  // namespace
+
+class LibraryListingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        activate_theme(DEFAULT_THEME);
+        store_ = std::make_unique<LibraryStore>();
+    }
+    void cleanup() {
+        store_.reset();
+        activate_theme(DEFAULT_THEME);
+    }
+
+    void unchanged_grid_is_kept_and_changes_rebuild_it();
+    void hidden_screen_builds_its_cards_when_shown();
+    void pdf_pages_are_counted_after_the_list_shows();
+    void page_counts_are_remembered_per_card();
+    void new_pdf_on_a_deleted_pdfs_id_is_counted_afresh();
+    void unreadable_pdf_counts_zero_pages();
+    void closing_the_view_while_counting_waits_for_the_count();
+
+private:
+    GUIDatabase& db() { return store_->db; }
+    std::unique_ptr<LibraryStore> store_;
+};
+
+void LibraryListingTest::unchanged_grid_is_kept_and_changes_rebuild_it() {
+    db().create_subject("Biology");
+    db().create_subject("Chemistry");
+    db().create_topic("Biology", "Documents");
+    LibraryView view(&db());
+    const auto built = view.subject_cards();
+    view.refresh();
+    QVERIFY(view.subject_cards() == built);
+
+    // A new document changes a count.
+    db().create_card("Biology", "Documents", "Notes", "some words", "study_text");
+    view.refresh();
+    QVERIFY(view.subject_cards() != built);
+    QVERIFY(texts_of(card_named(view, "Biology")).contains("TEXTS_FOUND: 1"));
+
+    // Cards take their colours when built, so another theme builds them again.
+    const auto counted = view.subject_cards();
+    activate_theme(QStringLiteral("Daylight"));
+    view.refresh();
+    QVERIFY(view.subject_cards() != counted);
+
+    // A renamed subject.
+    const auto themed = view.subject_cards();
+    db().update_subject(db().get_subject_by_name("Chemistry")->id, "Physics", "#e94560");
+    view.refresh();
+    QVERIFY(view.subject_cards() != themed);
+    QVERIFY(card_named(view, "Physics"));
+    QVERIFY(!card_named(view, "Chemistry"));
+}
+
+void LibraryListingTest::hidden_screen_builds_its_cards_when_shown() {
+    db().create_subject("Biology");
+    LibraryView view(&db());
+    db().create_subject("Chemistry");
+    view.refresh();
+    // Read, not built: no card exists while nobody can see one.
+    QVERIFY(view.findChildren<IntelSubjectCard*>().empty());
+
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(cards_built(view), 2);
+    QVERIFY(card_named(view, "Chemistry"));
+
+    // A shown screen builds at once.
+    db().create_subject("Physics");
+    view.refresh();
+    QTRY_COMPARE(cards_built(view), 3);
+}
+
+void LibraryListingTest::pdf_pages_are_counted_after_the_list_shows() {
+    db().create_subject("Biology");
+    db().create_topic("Biology", "Documents");
+    db().create_card("Biology", "Documents", "Notes", "three short words", "study_text");
+    db().create_card("Biology", "Documents", "Slides", pdf_of_pages(3), "pdf");
+    db().create_card("Biology", "Documents", "Handout", pdf_of_pages(1), "pdf");
+    LibraryView view(&db());
+    click_card(card_named(view, "Biology"));
+
+    // The list is there at once; the first row (a text) is previewed.
+    QCOMPARE(meta_lines(view),
+             (QStringList{"STUDY_TEXT [3 WORDS]", "PDF [-- PAGES]", "PDF [-- PAGES]"}));
+    QVERIFY(view.page_count_worker());
+    QTRY_COMPARE(meta_lines(view),
+                 (QStringList{"STUDY_TEXT [3 WORDS]", "PDF [3 PAGES]", "PDF [1 PAGES]"}));
+}
+
+void LibraryListingTest::page_counts_are_remembered_per_card() {
+    db().create_subject("Biology");
+    db().create_subject("Chemistry");
+    db().create_topic("Biology", "Documents");
+    db().create_card("Biology", "Documents", "Slides", pdf_of_pages(2), "pdf");
+    db().create_card("Biology", "Documents", "Handout", pdf_of_pages(4), "pdf");
+    const auto studied = db().list_cards(std::string("Biology")).back().id;
+    db().increment_card_study_count(studied);
+    LibraryView view(&db());
+    click_card(card_named(view, "Biology"));
+    // The previewed first PDF is counted from the card its preview read.
+    QCOMPARE(meta_lines(view).front(), QStringLiteral("PDF [2 PAGES]"));
+    QTRY_COMPARE(meta_lines(view), (QStringList{"PDF [2 PAGES]", "PDF [4 PAGES] • STUDIED 1x"}));
+    QTRY_VERIFY(!view.page_count_worker());
+
+    click_card(card_named(view, "Chemistry"));
+    click_card(card_named(view, "Biology"));
+    QCOMPARE(meta_lines(view), (QStringList{"PDF [2 PAGES]", "PDF [4 PAGES] • STUDIED 1x"}));
+    QVERIFY(!view.page_count_worker());
+}
+
+void LibraryListingTest::new_pdf_on_a_deleted_pdfs_id_is_counted_afresh() {
+    db().create_subject("Biology");
+    db().create_topic("Biology", "Documents");
+    db().create_card("Biology", "Documents", "Notes", "text", "study_text");
+    const auto old_pdf = db().create_card("Biology", "Documents", "Old", pdf_of_pages(1), "pdf");
+    LibraryView view(&db());
+    click_card(card_named(view, "Biology"));
+    QTRY_COMPARE(meta_lines(view), (QStringList{"STUDY_TEXT [1 WORDS]", "PDF [1 PAGES]"}));
+
+    {
+        ScopedMessageBoxes yes;
+        QTest::mouseClick(view.document_items()[1]->delete_btn(), Qt::LeftButton);
+    }
+    // SQLite gives the newest card's id again once that card is gone.
+    const auto new_pdf = db().create_card("Biology", "Documents", "New", pdf_of_pages(3), "pdf");
+    QCOMPARE(new_pdf, old_pdf);
+    view.refresh();
+    QTRY_COMPARE(meta_lines(view), (QStringList{"STUDY_TEXT [1 WORDS]", "PDF [3 PAGES]"}));
+}
+
+void LibraryListingTest::unreadable_pdf_counts_zero_pages() {
+    db().create_subject("Biology");
+    db().create_topic("Biology", "Documents");
+    db().create_card("Biology", "Documents", "Notes", "text", "study_text");
+    db().create_card("Biology", "Documents", "Broken", pdf_card_content("not a PDF at all"), "pdf");
+    LibraryView view(&db());
+    click_card(card_named(view, "Biology"));
+    QTRY_COMPARE(meta_lines(view), (QStringList{"STUDY_TEXT [1 WORDS]", "PDF [0 PAGES]"}));
+}
+
+void LibraryListingTest::closing_the_view_while_counting_waits_for_the_count() {
+    db().create_subject("Biology");
+    db().create_topic("Biology", "Documents");
+    db().create_card("Biology", "Documents", "Notes", "text", "study_text");
+    for (int i = 0; i < 5; ++i) {
+        db().create_card("Biology", "Documents", "Slides " + std::to_string(i), pdf_of_pages(2),
+                         "pdf");
+    }
+    auto view = std::make_unique<LibraryView>(&db());
+    click_card(card_named(*view, "Biology"));
+    QVERIFY(view->page_count_worker());
+    view.reset();
+    // The facade still answers: no unit of the worker is left behind.
+    QCOMPARE(db().list_documents(std::string("Biology")).size(), std::size_t(6));
+}
+
+KESTROVA_TEST(LibraryListingTest);
+
+#include "test_library_listing.moc"
