@@ -25,6 +25,7 @@
 #include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
 #include "gui/views/recall_view.h"
+#include "gui/views/study_mode_view.h"
 
 namespace kestrova {
 namespace {
@@ -242,6 +243,8 @@ void MainWindow::build_screens() {
             screen = new DashboardView(db_, stack_);
         } else if (index == RECALL_INDEX) {
             screen = new RecallView(db_, stack_);
+        } else if (index == STUDY_MODE_INDEX) {
+            screen = new StudyModeView(db_, &config_, stack_);
         } else if (index == ANALYTICS_INDEX) {
             screen = new AnalyticsView(db_, stack_);
         } else if (index == LIBRARY_INDEX) {
@@ -456,6 +459,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     status_timer_.stop();
+    if (auto* study = qobject_cast<StudyModeView*>(screen(STUDY_MODE_INDEX))) {
+        study->session_timer()->stop();
+    }
     try {
         db_->close();
     } catch (const std::exception& error) {

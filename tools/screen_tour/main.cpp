@@ -22,6 +22,7 @@
 #include "gui/main_window.h"
 #include "gui/message_box.h"
 #include "screen_tour/sample_library.h"
+#include "screen_tour/scoring_service.h"
 #include "screen_tour/tour.h"
 
 using namespace kestrova;
@@ -99,6 +100,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle("Fusion");
     answer_message_boxes();
+    std::unique_ptr<tour::ScoringService> scoring;
+    try {
+        scoring = std::make_unique<tour::ScoringService>();
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
 
     GUIDatabase db(std::filesystem::path(sandbox.path().toStdString()) / "kestrova.db");
     try {

@@ -131,14 +131,12 @@ void finish_recall_run(Tour& tour) {
 }  // namespace
 
 std::vector<Shot> tour_shots() {
-    return {
+    std::vector<Shot> shots = {
         {"dashboard_overview", [](Tour& tour) { tour.show(DASHBOARD); }},
         {"dashboard_subjects", [](Tour& tour) { scroll_dashboard(tour, true); }},
         {"library_subjects", [](Tour& tour) { tour.show(LIBRARY); }},
         {"library_subject_open", [](Tour& tour) { open_subject(tour, FIRST_SUBJECT); }},
         {"library_pdf_preview", open_pdf},
-        // Study mode (screen STUDY_MODE): study_selection, study_reading,
-        // study_recall_peek, study_scoring and study_results go here.
         {"recall_decks", [](Tour& tour) { tour.show(RECALL); }},
         {"recall_card", [](Tour& tour) { start_recall_deck(tour, FLASHCARD_DECK); }},
         {"recall_answer", reveal_answer},
@@ -152,6 +150,12 @@ std::vector<Shot> tour_shots() {
              scroll_dashboard(tour, false);
          }},
     };
+    // Study mode comes after the library, whose documents it studies.
+    std::vector<Shot> study = study_shots();
+    const auto after_library = std::find_if(
+        shots.begin(), shots.end(), [](const Shot& shot) { return shot.name == "recall_decks"; });
+    shots.insert(after_library, study.begin(), study.end());
+    return shots;
 }
 
 }  // namespace kestrova::tour

@@ -58,5 +58,7 @@ struct Shot {
 
 // The shots in the order they are taken.
 std::vector<Shot> tour_shots();
+// Study mode's states, from a selection to the scored results and back.
+std::vector<Shot> study_shots();
 
 }  // namespace kestrova::tour

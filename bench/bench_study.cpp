@@ -1,0 +1,163 @@
+// What a student waits for in study mode on the heavy library (heavy_library.h):
+// the selection page's refresh with every subject and the switch to one subject
+// (with the memory the list takes), the interface thread's share of starting a
+// session on a 1,000-page PDF, extracting that PDF's text on the worker, and one
+// tick of the session clock.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <fstream>
+#include <memory>
+
+#include "gui/db/gui_database.h"
+#include "gui/views/library/document_content.h"
+#include "gui/views/study/study_material_worker.h"
+#include "gui/views/study/study_selection_view.h"
+#include "gui/views/study_mode_view.h"
+#include "heavy_library.h"
+
+namespace {
+
+using namespace kestrova;
+
+GUIDatabase* heavy = nullptr;
+
+// Resident memory of the process in MB.
+double resident_mb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+// A PDF of `pages` pages, each with a few lines of text.
+QByteArray long_pdf(int pages) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) writer.newPage();
+        for (int line = 0; line < 8; ++line) {
+            painter.drawText(
+                200, 400 + line * 300,
+                QStringLiteral("Page %1 line %2: the citric acid cycle").arg(page).arg(line));
+        }
+    }
+    painter.end();
+    return bytes;
+}
+
+// grown_MB: what the list of the whole library adds to the process, beside the
+// same page built without a store.
+void BM_StudyRefreshAllSubjects(benchmark::State& state) {
+    const double start = resident_mb();
+    StudyModeView empty(nullptr, nullptr);
+    const double page_only = resident_mb() - start;
+    const double before = resident_mb();
+    StudyModeView view(heavy, nullptr);
+    for (auto _ : state) view.refresh();
+    state.counters["rows"] = view.selection_view()->docs_list()->count();
+    state.counters["page_MB"] = page_only;
+    state.counters["grown_MB"] = resident_mb() - before;
+}
+BENCHMARK(BM_StudyRefreshAllSubjects)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StudySwitchSubject(benchmark::State& state) {
+    StudyModeView view(heavy, nullptr);
+    QComboBox* subjects = view.selection_view()->subject_combo();
+    int index = 1;
+    for (auto _ : state) {
+        subjects->setCurrentIndex(index);
+        index = index % (subjects->count() - 1) + 1;
+    }
+    state.counters["rows"] = view.selection_view()->docs_list()->count();
+}
+BENCHMARK(BM_StudySwitchSubject)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A small library whose one document is a 1,000-page PDF.
+struct LongPdfLibrary {
+    QTemporaryDir dir;
+    std::unique_ptr<GUIDatabase> db;
+    std::string content;
+
+    LongPdfLibrary() {
+        db = std::make_unique<GUIDatabase>(std::filesystem::path(dir.path().toStdString()) /
+                                           "kestrova.db");
+        db->connect();
+        db->create_subject("Biochemistry");
+        db->create_topic("Biochemistry", "Documents");
+        content = pdf_card_content(long_pdf(1000));
+        db->create_card("Biochemistry", "Documents", "Handbook", content, "pdf");
+    }
+};
+
+LongPdfLibrary& long_pdf_library() {
+    static LongPdfLibrary library;
+    return library;
+}
+
+// The click on start: the interface thread's share, while the text is extracted
+// on the worker.
+void BM_StartSessionOnLongPdf(benchmark::State& state) {
+    LongPdfLibrary& library = long_pdf_library();
+    StudyModeView view(library.db.get(), nullptr);
+    for (auto _ : state) {
+        view.selection_view()->docs_list()->item(0)->setSelected(true);
+        QElapsedTimer timer;
+        timer.start();
+        view.selection_view()->start_btn()->click();
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        view._cancel_session();
+    }
+}
+BENCHMARK(BM_StartSessionOnLongPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ExtractLongPdfText(benchmark::State& state) {
+    LongPdfLibrary& library = long_pdf_library();
+    for (auto _ : state) {
+        StudyMaterialWorker worker({{"pdf", library.content}}, std::nullopt);
+        benchmark::DoNotOptimize(worker.build());
+    }
+}
+BENCHMARK(BM_ExtractLongPdfText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SessionTick(benchmark::State& state) {
+    LongPdfLibrary& library = long_pdf_library();
+    StudyModeView view(library.db.get(), nullptr);
+    view.selection_view()->docs_list()->item(0)->setSelected(true);
+    view.selection_view()->start_btn()->click();
+    for (auto _ : state) view._tick();
+    view._cancel_session();
+}
+BENCHMARK(BM_SessionTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    const std::filesystem::path path = bench::cached_heavy_library();
+    auto shared = std::make_unique<GUIDatabase>(path);
+    shared->connect();
+    heavy = shared.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shared->close();
+    return 0;
+}

@@ -1,0 +1,34 @@
+// One metric of the study results: an upper-cased caption over a large value in
+// a colour fixed when the tile is made.
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+
+namespace kestrova {
+
+class ModularTile : public QFrame {
+    Q_OBJECT
+public:
+    // `color_key` names the palette colour of the value, so a theme switch recolours it.
+    ModularTile(const QString& caption, const QString& value,
+                const QString& color_key = QStringLiteral("state_success"),
+                QWidget* parent = nullptr);
+
+    void set_value(const QString& value);
+    QString value() const;
+
+    QLabel* caption_label() const { return caption_label_; }
+    QLabel* value_label() const { return value_label_; }
+
+    Q_INVOKABLE void update_theme();
+
+private:
+    QString color_key_;
+    QLabel* caption_label_;
+    QLabel* value_label_;
+};
+
+}  // namespace kestrova

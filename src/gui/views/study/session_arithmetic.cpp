@@ -1,0 +1,88 @@
+#include "gui/views/study/session_arithmetic.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace kestrova::study {
+
+namespace {
+
+// A whole number of at least 1, after the tile's "K" is removed.
+std::optional<std::int64_t> positive_whole(QString text) {
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char('K'), Qt::CaseInsensitive)) text.chop(1);
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < 1) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> text_limit_chars(const QString& tile_value) {
+    if (is_unlimited(tile_value)) return UNLIMITED_CHARS;
+    const auto thousands = positive_whole(tile_value);
+    // Far beyond any library: keeps the product inside 64 bits.
+    if (!thousands || *thousands > UNLIMITED_CHARS) return std::nullopt;
+    return *thousands * 1000;
+}
+
+std::optional<int> pdf_limit_pages(const QString& tile_value) {
+    if (is_unlimited(tile_value)) return UNLIMITED_PAGES;
+    if (tile_value.contains(QLatin1Char('K'), Qt::CaseInsensitive)) return std::nullopt;
+    const auto pages = positive_whole(tile_value);
+    if (!pages) return std::nullopt;
+    return static_cast<int>(std::min<std::int64_t>(*pages, UNLIMITED_PAGES));
+}
+
+int session_points(double score, bool fullscreen, std::int64_t peek_seconds,
+                   std::int64_t distractions) {
+    if (!std::isfinite(score)) score = 0.0;
+    const auto half = static_cast<std::int64_t>(std::trunc(score * 0.5));
+    const std::int64_t bonus = fullscreen ? 10 : -10;
+    const std::int64_t points = half + bonus - peek_seconds - 5 * distractions;
+    return static_cast<int>(std::clamp<std::int64_t>(points, 0, 1'000'000));
+}
+
+QString clock_text(std::int64_t seconds) {
+    seconds = std::max<std::int64_t>(0, seconds);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString bullet_list(const std::vector<std::string>& items) {
+    QStringList lines;
+    for (const std::string& item : items) {
+        lines << QStringLiteral("• ") + QString::fromStdString(item).toHtmlEscaped();
+    }
+    return lines.join(QStringLiteral("<br>"));
+}
+
+QString first_chars(const QString& text, std::int64_t count) {
+    if (count <= 0) return {};
+    qsizetype units = 0;
+    std::int64_t chars = 0;
+    while (units < text.size() && chars < count) {
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+        ++chars;
+    }
+    return text.left(units);
+}
+
+std::int64_t char_count(const QString& text) {
+    std::int64_t chars = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text.at(i).isLowSurrogate() || i == 0 || !text.at(i - 1).isHighSurrogate()) ++chars;
+    }
+    return chars;
+}
+
+std::optional<std::int64_t> common_subject(const std::vector<CardListing>& documents) {
+    std::set<std::int64_t> subjects;
+    for (const CardListing& document : documents) subjects.insert(document.subject_id);
+    if (subjects.size() != 1) return std::nullopt;
+    return *subjects.begin();
+}
+
+}  // namespace kestrova::study

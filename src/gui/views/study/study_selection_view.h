@@ -1,0 +1,146 @@
+// The first page of study mode: the session's duration and limits, the camera that
+// will watch the user with its live preview, the warning overlay switch, and the
+// document list from which the user picks what to study before starting.
+#pragma once
+
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "core/database/records.h"
+#include "gui/kit/camera_feed.h"
+#include "gui/views/study/study_session_config.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QItemSelection;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QParallelAnimationGroup;
+class QPushButton;
+
+namespace kestrova {
+
+class AssetRowDelegate;
+class CalibrationRadar;
+class CameraWorker;
+class MissionTile;
+class StudyTileStepper;
+
+class StudySelectionView : public QWidget {
+    Q_OBJECT
+public:
+    explicit StudySelectionView(QWidget* parent = nullptr);
+
+    // One row per document, in the given order; the selection is lost.
+    void set_documents(const std::vector<CardListing>& documents);
+    // The selected rows' records in the order the user selected them.
+    std::vector<CardListing> selected_documents() const;
+    // The selected rows in the order the user selected them.
+    QList<QListWidgetItem*> get_selected_items() const;
+
+    // "ALL_SUBJECTS" first, then the names; sends subject_changed("ALL_SUBJECTS") once.
+    void set_subjects(const std::vector<std::string>& names);
+
+    // What the start button sends.
+    StudySessionConfig current_config() const;
+
+    // Probes the cameras again and fills the chooser (the "↻" button).
+    void refresh_cameras();
+    // Blocks until the camera thread has ended.
+    void stop_preview();
+    // The running preview capture; nullptr when none runs.
+    CameraWorker* preview_worker() const { return feed_.worker(); }
+
+    // The notice that questions are generated in the library. `widget` is the row's
+    // card; every row gets the same notice.
+    void _on_generate_item(QWidget* widget);
+    // One processed camera frame: the first one opens the preview.
+    void _show_preview_frame(const cv::Mat& frame);
+
+    QListWidget* docs_list() const { return docs_list_; }
+    AssetRowDelegate* row_delegate() const { return row_delegate_; }
+    QComboBox* subject_combo() const { return subject_combo_; }
+    QLabel* asset_count() const { return asset_count_; }
+    QPushButton* start_btn() const { return start_btn_; }
+    MissionTile* tile_duration() const { return tile_duration_; }
+    MissionTile* tile_text_limit() const { return tile_text_limit_; }
+    MissionTile* tile_pdf_limit() const { return tile_pdf_limit_; }
+    QCheckBox* eye_tracking_check() const { return eye_tracking_check_; }
+    QComboBox* camera_combo() const { return camera_combo_; }
+    QPushButton* refresh_camera_btn() const { return refresh_camera_btn_; }
+    QCheckBox* mirror_camera_check() const { return mirror_camera_check_; }
+    QCheckBox* show_overlay_check() const { return show_overlay_check_; }
+    QLabel* camera_disabled_label() const { return camera_disabled_label_; }
+    QLabel* camera_preview() const { return camera_preview_; }
+    CalibrationRadar* radar() const { return radar_; }
+
+    Q_INVOKABLE void update_theme();
+
+signals:
+    void start_session_clicked(const kestrova::StudySessionConfig& config);
+    void subject_changed(const QString& subject);
+    void selection_changed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QLayout* build_header();
+    QLayout* build_tiles();
+    QWidget* build_biometric_panel();
+    QLayout* build_vault();
+
+    void apply_camera_setting(bool camera_enabled);
+    void restart_preview();
+    void save_show_overlay(bool show);
+    void track_selection(const QItemSelection& selected, const QItemSelection& deselected);
+
+    bool camera_enabled_ = true;
+    // The setting the camera list was probed under.
+    bool cameras_probed_enabled_ = true;
+    std::vector<CardListing> documents_;
+    std::vector<int> selection_order_;  // rows, first selected first
+
+    QLabel* title_label_ = nullptr;
+    QLabel* status_caption_ = nullptr;
+    QLabel* status_value_ = nullptr;
+    MissionTile* tile_duration_ = nullptr;
+    MissionTile* tile_text_limit_ = nullptr;
+    MissionTile* tile_pdf_limit_ = nullptr;
+    StudyTileStepper* duration_stepper_ = nullptr;
+    StudyTileStepper* text_limit_stepper_ = nullptr;
+    StudyTileStepper* pdf_limit_stepper_ = nullptr;
+    QFrame* biometric_panel_ = nullptr;
+    CalibrationRadar* radar_ = nullptr;
+    QLabel* camera_preview_ = nullptr;
+    QParallelAnimationGroup* expansion_ = nullptr;
+    QCheckBox* eye_tracking_check_ = nullptr;
+    QComboBox* camera_combo_ = nullptr;
+    QPushButton* refresh_camera_btn_ = nullptr;
+    QCheckBox* mirror_camera_check_ = nullptr;
+    QCheckBox* show_overlay_check_ = nullptr;
+    QLabel* camera_disabled_label_ = nullptr;
+    QComboBox* subject_combo_ = nullptr;
+    QLabel* vault_title_ = nullptr;
+    QLabel* asset_count_ = nullptr;
+    QListWidget* docs_list_ = nullptr;
+    AssetRowDelegate* row_delegate_ = nullptr;
+    QPushButton* start_btn_ = nullptr;
+    QTimer preview_delay_;
+
+    // Stops a preview still running when the screen goes, so no camera thread outlives it.
+    CameraFeed feed_{this, [this](const cv::Mat& frame, bool, const FaceLandmarks&) {
+                         _show_preview_frame(frame);
+                     }};
+};
+
+}  // namespace kestrova

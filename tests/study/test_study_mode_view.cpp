@@ -1,0 +1,571 @@
+// Study mode end to end on real parts: a store in a temporary folder through the
+// facade, PDFs read by MuPDF, scoring over HTTP against the fake chat service, real
+// key events for the peek and a session clock the tests move by hand.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include "core/config.h"
+#include "gui/kit/widgets/mission_tile.h"
+#include "gui/pdf_viewer/pdf_page_widget.h"
+#include "gui/views/library/document_content.h"
+#include "gui/views/study/chiseled_module.h"
+#include "gui/views/study/modular_tile.h"
+#include "gui/views/study/session_arithmetic.h"
+#include "gui/views/study/study_reading_view.h"
+#include "gui/views/study/study_recall_view.h"
+#include "gui/views/study/study_results_view.h"
+#include "gui/views/study/study_selection_view.h"
+#include "gui/views/study_mode_view.h"
+#include "../ai/ai_fixture.h"
+#include "../gui/test_gui_database_fixture.h"
+#include "../gui/test_library_fixture.h"
+#include "support/core_stdout_capture.h"
+#include "support/pdf_fixtures.h"
+#include "support/test_registry.h"
+
+using namespace kestrova;
+using kestrova::test::AiFixture;
+using kestrova::test::FacadeFixture;
+using kestrova::test::FakeOpenAIServer;
+using kestrova::test::ScopedMessageBoxes;
+
+namespace {
+
+using Clock = StudyModeView::Clock;
+
+std::string score_reply(double score) {
+    return nlohmann::ordered_json{{"score", score},
+                                  {"recalled", {"photosynthesis needs light", "a <b> tag"}},
+                                  {"missed", {"chlorophyll"}},
+                                  {"feedback", "Good start."},
+                                  {"suggested_sm2_rating", 4}}
+        .dump();
+}
+
+// Everything a session needs: a store, the fake scoring service, answered boxes,
+// a hand-moved clock and the view.
+struct Harness {
+    FacadeFixture store;
+    AiFixture ai;
+    ScopedMessageBoxes boxes;
+    Clock::time_point now = Clock::time_point(std::chrono::hours(1000));
+    AppConfig config;
+    std::unique_ptr<StudyModeView> view;
+    std::vector<QString> phases;
+    int started = 0;
+    int ended = 0;
+
+    Harness() {
+        ai.server.reply_with_content(score_reply(80));
+        store.facade->create_subject("Biology");
+        store.facade->create_topic("Biology", "Documents");
+        store.facade->create_subject("History");
+        store.facade->create_topic("History", "Documents");
+    }
+
+    std::int64_t add_text(const std::string& title, const std::string& text,
+                          const std::string& subject = "Biology") {
+        return store.facade->create_card(subject, "Documents", title, text, "study_text");
+    }
+    std::int64_t add_pdf(const std::string& title, const QStringList& pages,
+                         const std::string& subject = "Biology") {
+        return store.facade->create_card(subject, "Documents", title,
+                                         pdf_card_content(test::write_pdf(pages)), "pdf");
+    }
+
+    StudyModeView& open() {
+        view = std::make_unique<StudyModeView>(store.facade.get(), &config);
+        view->set_clock([this] { return now; });
+        view->resize(1200, 800);
+        QObject::connect(view.get(), &StudyModeView::phase_changed,
+                         [this](const QString& phase) { phases.push_back(phase); });
+        QObject::connect(view.get(), &StudyModeView::session_started, [this] { ++started; });
+        QObject::connect(view.get(), &StudyModeView::session_ended, [this] { ++ended; });
+        return *view;
+    }
+
+    // Selects the documents in this order and presses start with `minutes`.
+    void start(const std::vector<std::int64_t>& ids, int minutes = 5) {
+        QListWidget* list = view->selection_view()->docs_list();
+        for (std::int64_t id : ids) {
+            bool found = false;
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->item(row)->data(Qt::UserRole).toLongLong() == id) {
+                    list->item(row)->setSelected(true);
+                    found = true;
+                }
+            }
+            QVERIFY2(found, "document not listed");
+        }
+        view->selection_view()->tile_duration()->set_value(QString::number(minutes));
+        QVERIFY(view->selection_view()->start_btn()->isEnabled());
+        view->selection_view()->start_btn()->click();
+        QCOMPARE(view->stack()->currentIndex(), int(StudyModeView::ReadingPage));
+    }
+
+    void advance(double seconds) {
+        now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        view->_tick();
+    }
+
+    void wait_material() { QTRY_VERIFY(view->material_ready()); }
+
+    // Moves from reading to recall by the clock.
+    void reach_recall() {
+        advance(static_cast<double>(view->_total_seconds()) / 2);
+        QCOMPARE(view->stack()->currentIndex(), int(StudyModeView::RecallPage));
+    }
+
+    void press_peek(bool release_after = false, double held_seconds = 0) {
+        QTest::keyPress(view->recall_view()->recall_text(), view->peek_key());
+        if (!release_after) return;
+        now += std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(held_seconds));
+        QTest::keyRelease(view->recall_view()->recall_stack()->currentWidget(), view->peek_key());
+    }
+
+    std::int64_t study_count(std::int64_t id) { return store.facade->get_card(id)->study_count; }
+};
+
+}  // namespace
+
+class StudyModeViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void points_data() {
+        QTest::addColumn<double>("score");
+        QTest::addColumn<bool>("fullscreen");
+        QTest::addColumn<int>("peeks");
+        QTest::addColumn<int>("distractions");
+        QTest::addColumn<int>("points");
+        QTest::newRow("perfect, maximised") << 100.0 << true << 0 << 0 << 60;
+        QTest::newRow("never negative") << 10.0 << false << 0 << 3 << 0;
+        QTest::newRow("fraction cut") << 87.9 << true << 0 << 0 << 53;
+        QTest::newRow("peeks cost a point a second") << 80.0 << true << 7 << 1 << 38;
+        QTest::newRow("not maximised") << 80.0 << false << 0 << 0 << 30;
+    }
+    void points() {
+        QFETCH(double, score);
+        QFETCH(bool, fullscreen);
+        QFETCH(int, peeks);
+        QFETCH(int, distractions);
+        QFETCH(int, points);
+        QCOMPARE(study::session_points(score, fullscreen, peeks, distractions), points);
+    }
+
+    void limits_data() {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<qint64>("chars");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("10K") << "10K" << qint64(10'000) << -1;
+        QTest::newRow("no K") << "20" << qint64(20'000) << 20;
+        QTest::newRow("ALL") << "ALL" << qint64(study::UNLIMITED_CHARS) << study::UNLIMITED_PAGES;
+        QTest::newRow("zero") << "0" << qint64(-1) << -1;
+        QTest::newRow("text") << "ten" << qint64(-1) << -1;
+        QTest::newRow("fraction") << "2.5" << qint64(-1) << -1;
+    }
+    void limits() {
+        QFETCH(QString, tile);
+        QFETCH(qint64, chars);
+        QFETCH(int, pages);
+        QCOMPARE(study::text_limit_chars(tile).value_or(-1), chars);
+        QCOMPARE(study::pdf_limit_pages(tile).value_or(-1), pages);
+    }
+
+    void clock_and_characters() {
+        QCOMPARE(study::clock_text(150), QStringLiteral("2:30"));
+        QCOMPARE(study::clock_text(5), QStringLiteral("0:05"));
+        QCOMPARE(study::clock_text(-4), QStringLiteral("0:00"));
+        const QString emoji = QStringLiteral("a😀b");
+        QCOMPARE(study::char_count(emoji), 3);
+        QCOMPARE(study::first_chars(emoji, 2), QStringLiteral("a😀"));
+    }
+
+    // select → read → recall → scored results → done, with every signal and write.
+    void scored_session() {
+        Harness h;
+        const auto id = h.add_text("Plants", "Photosynthesis turns light into sugar.");
+        StudyModeView& view = h.open();
+        QSignalSpy scoring(&view, &StudyModeView::scoring_started);
+        QSignalSpy finished(&view, &StudyModeView::scoring_finished);
+        h.start({id}, 5);
+        QCOMPARE(h.started, 1);
+        QCOMPARE(h.phases, std::vector<QString>{"reading"});
+        QVERIFY(view._session_active());
+        QVERIFY(view.session_timer()->isActive());
+        const auto session = h.store.store.get_session(*view._session_id());
+        QCOMPARE(session->planned_duration_minutes, 5);
+        QCOMPARE(session->subject_id,
+                 std::optional<std::int64_t>(h.store.facade->get_subject_by_name("Biology")->id));
+        QVERIFY(session->eye_tracking_enabled);
+
+        h.advance(149);
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ReadingPage));
+        QCOMPARE(view.reading_view()->doc_name_label()->text(), QStringLiteral("READING | 0:01"));
+        QCOMPARE(view.reading_view()->study_progress_bar()->value(), 99);
+        h.advance(1);
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::RecallPage));
+        QCOMPARE(h.phases.back(), QStringLiteral("recall"));
+        QCOMPARE(view._reading_seconds(), 150);
+        QCOMPARE(h.boxes.titles().last(), QStringLiteral("Time for Recall"));
+        QCOMPARE(view.recall_view()->studied_docs_label()->text(),
+                 QStringLiteral("Documents studied: Plants"));
+        QCOMPARE(view.recall_view()->recall_fullscreen_label()->text(),
+                 QStringLiteral("NOT MAXIMIZED -10 POINTS"));
+
+        view.recall_view()->recall_text()->setPlainText(QStringLiteral("light makes sugar"));
+        h.advance(149);
+        QCOMPARE(view.recall_view()->recall_timer_label()->text(), QStringLiteral("0:01"));
+        QCOMPARE(scoring.count(), 0);
+        h.advance(1);
+        QCOMPARE(scoring.count(), 1);
+        QVERIFY(!view.session_timer()->isActive());
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
+        QCOMPARE(h.phases, (std::vector<QString>{"reading", "recall", "results"}));
+        QCOMPARE(h.ended, 1);
+        QCOMPARE(view.results_view()->points_card()->value(), QStringLiteral("30"));
+        QCOMPARE(view.results_view()->reading_time_card()->value(), QStringLiteral("2m"));
+        QCOMPARE(view.results_view()->focus_card()->value(), QStringLiteral("N/A"));
+        QCOMPARE(view.results_view()->recalled_module()->text(),
+                 QStringLiteral("• photosynthesis needs light<br>• a &lt;b&gt; tag"));
+        QCOMPARE(view.results_view()->feedback_module()->text(), QStringLiteral("Good start."));
+
+        const std::string body = h.ai.server.last_request()->body;
+        QVERIFY(body.find("Photosynthesis turns light into sugar.") != std::string::npos);
+        QVERIFY(body.find("light makes sugar") != std::string::npos);
+        const auto ended = h.store.store.get_session(*view._session_id());
+        QVERIFY(ended->completed);
+        QCOMPARE(ended->actual_duration_seconds, std::optional<std::int64_t>(300));
+        QCOMPARE(h.study_count(id), 1);
+        QCOMPARE(h.store.facade->get_part_stats(id, 0, 1)->last_score, 80.0);
+
+        view.results_view()->continue_btn()->click();
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::SelectionPage));
+        QCOMPARE(h.phases.back(), QStringLiteral("selection"));
+        QCOMPARE(h.ended, 2);
+        QVERIFY(!view._session_active());
+    }
+
+    void documents_of_two_subjects_give_no_subject() {
+        Harness h;
+        const auto a = h.add_text("A", "alpha");
+        const auto b = h.add_text("B", "beta", "History");
+        StudyModeView& view = h.open();
+        h.start({a, b});
+        QCOMPARE(h.store.store.get_session(*view._session_id())->subject_id,
+                 std::optional<std::int64_t>());
+    }
+
+    void ending_reading_early_keeps_the_end() {
+        Harness h;
+        const auto id = h.add_text("A", "alpha");
+        StudyModeView& view = h.open();
+        h.start({id}, 10);
+        h.advance(60);
+        auto no = std::make_unique<ScopedMessageBoxes>(true);
+        view._end_reading_early();
+        QCOMPARE(no->titles(), QStringList{QStringLiteral("Ready to Recall?")});
+        no.reset();
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ReadingPage));
+        ScopedMessageBoxes yes;
+        view._end_reading_early();
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::RecallPage));
+        QCOMPARE(view._reading_seconds(), 60);
+        QSignalSpy scoring(&view, &StudyModeView::scoring_started);
+        h.advance(539);
+        QCOMPARE(scoring.count(), 0);
+        h.advance(1);
+        QCOMPARE(scoring.count(), 1);
+    }
+
+    void peek_counts_whole_seconds() {
+        Harness h;
+        const auto id = h.add_text("A", "alpha beta");
+        StudyModeView& view = h.open();
+        h.start({id});
+        // The peek key does nothing while reading.
+        QTest::keyPress(&view, Qt::Key_Alt);
+        QVERIFY(!view._peek_active());
+        h.reach_recall();
+        QVERIFY(view.recall_view()->peek_penalty_label()->isHidden());
+
+        h.press_peek();
+        QVERIFY(view._peek_active());
+        QCOMPARE(view.recall_view()->recall_stack()->currentIndex(), 1);
+        // An automatic repeat neither restarts nor ends the peek.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, QString(), true);
+        QApplication::sendEvent(&view, &repeat);
+        h.now += std::chrono::milliseconds(900);
+        QTest::keyRelease(view.recall_view()->recall_stack()->currentWidget(), Qt::Key_Alt);
+        QVERIFY(!view._peek_active());
+        QCOMPARE(view.recall_view()->recall_stack()->currentIndex(), 0);
+        QCOMPARE(view._peek_seconds(), 0);
+        QVERIFY(!view.recall_view()->peek_penalty_label()->isHidden());
+
+        h.press_peek(true, 1.5);
+        h.press_peek(true, 1.5);
+        QCOMPARE(view._peek_seconds(), 2);
+        QCOMPARE(view.recall_view()->peek_penalty_label()->text(),
+                 QStringLiteral("PEEK_PENALTY: -2 POINTS"));
+
+        // Points: 80 / 2 - 10 - 2.
+        view._submit_recall(QStringLiteral("alpha"));
+        QTRY_COMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
+        QCOMPARE(view.results_view()->points_card()->value(), QStringLiteral("28"));
+
+        // The next session starts from nothing.
+        view.results_view()->continue_btn()->click();
+        h.start({id});
+        QCOMPARE(view._peek_seconds(), 0);
+        QVERIFY(view.recall_view()->peek_penalty_label()->isHidden());
+    }
+
+    void peek_held_when_the_page_changes_ends_and_counts() {
+        Harness h;
+        const auto id = h.add_text("A", "alpha");
+        StudyModeView& view = h.open();
+        h.start({id});
+        h.reach_recall();
+        h.press_peek();
+        h.now += std::chrono::seconds(3);
+        view._submit_recall(QString());
+        QTRY_COMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
+        QVERIFY(!view._peek_active());
+        QCOMPARE(view._peek_seconds(), 3);
+        QCOMPARE(view.results_view()->points_card()->value(), QStringLiteral("27"));
+    }
+
+    void peek_key_from_configuration() {
+        Harness h;
+        h.config.general.peek_keybind = "ctrl";
+        StudyModeView& view = h.open();
+        QCOMPARE(view.peek_key(), Qt::Key_Control);
+        QCOMPARE(view.recall_view()->peek_hint_label()->text(),
+                 QStringLiteral("Hold CTRL to peek"));
+        QCOMPARE(view.recall_view()->recall_instructions()->text(),
+                 QStringLiteral("Write everything you remember.\nHold CTRL to peek (penalty: "
+                                "1pt/sec)."));
+        h.config.general.peek_keybind = "meta";
+        view.refresh();
+        QCOMPARE(view.peek_key(), Qt::Key_Alt);
+        QCOMPARE(view.recall_view()->peek_hint_label()->text(), QStringLiteral("Hold ALT to peek"));
+    }
+
+    void text_limit_on_reading_page_and_material_data() {
+        QTest::addColumn<QList<int>>("lengths");
+        QTest::addColumn<int>("labels");
+        QTest::newRow("long text first hides the rest") << QList<int>{12'000, 100} << 1;
+        QTest::newRow("three short texts all shown") << QList<int>{4'000, 4'000, 4'000} << 3;
+    }
+    void text_limit_on_reading_page_and_material() {
+        QFETCH(QList<int>, lengths);
+        QFETCH(int, labels);
+        Harness h;
+        std::vector<std::int64_t> ids;
+        std::string all;
+        for (int i = 0; i < lengths.size(); ++i) {
+            const std::string text(static_cast<size_t>(lengths[i]), static_cast<char>('a' + i));
+            all += text;
+            ids.push_back(h.add_text("Doc " + std::to_string(i), text));
+        }
+        StudyModeView& view = h.open();
+        h.start(ids);
+        QCOMPARE(view._max_chars_per_session(), 10'000);
+        const auto shown = view.reading_view()->content_widget()->findChildren<QLabel*>();
+        QCOMPARE(shown.size(), labels);
+        QCOMPARE(shown.front()->text().size(), std::min(lengths.front(), 10'000));
+        h.wait_material();
+        QCOMPARE(view._combined_content(), QString::fromStdString(all.substr(0, 10'000)));
+
+        // The peek shows each text in full.
+        h.reach_recall();
+        QCOMPARE(view.recall_view()->peek_tabs()->count(), int(ids.size()));
+        auto* area = qobject_cast<QScrollArea*>(view.recall_view()->peek_tabs()->widget(0));
+        QCOMPARE(qobject_cast<QLabel*>(area->widget())->text().size(), lengths.front());
+        QCOMPARE(view.recall_view()->peek_tabs()->tabText(0), QStringLiteral("📖 Doc 0"));
+    }
+
+    // Text first, then the PDF's page text; "ALL" pages everywhere.
+    void text_and_pdf_material() {
+        Harness h;
+        const auto text = h.add_text("Notes", "Intro. ");
+        const auto pdf =
+            h.add_pdf("A very long handbook title", {"First page", "Second page", "Third page"});
+        StudyModeView& view = h.open();
+        view.selection_view()->tile_pdf_limit()->set_value(QStringLiteral("ALL"));
+        view.selection_view()->tile_text_limit()->set_value(QStringLiteral("ALL"));
+        h.start({text, pdf});
+        QCOMPARE(view._pdf_widgets().size(), size_t(1));
+        QCOMPARE(view._pdf_widgets().front()->end_page(), 3);
+        QVERIFY(view.reading_view()->pdf_zoom_frame()->isVisibleTo(view.reading_view()));
+        h.wait_material();
+        const QString material = view._combined_content();
+        QVERIFY(material.startsWith(QStringLiteral("Intro. ")));
+        const auto first = material.indexOf(QStringLiteral("First page"));
+        const auto third = material.indexOf(QStringLiteral("Third page"));
+        QVERIFY(first > 0 && third > first);
+
+        view.reading_view()->zoom_in_clicked();
+        QCOMPARE(view.reading_view()->pdf_zoom_label()->text(), QStringLiteral("125%"));
+
+        h.reach_recall();
+        QCOMPARE(view.recall_view()->peek_tabs()->tabText(1), QStringLiteral("📄 A very long han"));
+        auto* area = qobject_cast<QScrollArea*>(view.recall_view()->peek_tabs()->widget(1));
+        QCOMPARE(qobject_cast<PDFPageWidget*>(area->widget())->end_page(), 3);
+    }
+
+    void a_broken_pdf_does_not_stop_the_session() {
+        Harness h;
+        const auto broken =
+            h.store.facade->create_card("Biology", "Documents", "Broken", "bm90IGEgcGRm", "pdf");
+        const auto text = h.add_text("Notes", "still here");
+        StudyModeView& view = h.open();
+        test::StdoutCapture out;
+        h.start({broken, text});
+        h.wait_material();
+        QCOMPARE(view._combined_content(), QStringLiteral("still here"));
+        QVERIFY(out.text().find("Error extracting PDF text") != std::string::npos);
+    }
+
+    void cancel_while_reading_returns_to_selection() {
+        Harness h;
+        const auto id = h.add_text("A", "alpha");
+        StudyModeView& view = h.open();
+        h.start({id});
+        view._cancel_session();
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::SelectionPage));
+        QCOMPARE(h.phases, (std::vector<QString>{"reading", "selection"}));
+        QCOMPARE(h.ended, 1);
+        QVERIFY(!view._session_active());
+        QVERIFY(!view.session_timer()->isActive());
+        QVERIFY(h.boxes.requests.empty());
+    }
+
+    // A cancel during scoring shows the zero results; the late score is dropped.
+    void late_score_after_cancel_is_discarded() {
+        Harness h;
+        const auto id = h.add_text("A", "alpha");
+        h.ai.server.set_reply({200, FakeOpenAIServer::completion_body(score_reply(90)),
+                               "application/json", std::chrono::milliseconds(300)});
+        StudyModeView& view = h.open();
+        QSignalSpy finished(&view, &StudyModeView::scoring_finished);
+        h.start({id});
+        h.wait_material();
+        h.reach_recall();
+        view._submit_recall(QStringLiteral("alpha"));
+        QVERIFY(view.is_scoring());
+        view._cancel_session();
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
+        QCOMPARE(view.results_view()->score_label()->text(), QStringLiteral("SCORE: 0%"));
+        QCOMPARE(h.boxes.titles().last(), QStringLiteral("Session Cancelled"));
+        QTRY_COMPARE(h.ai.server.request_count(), size_t(1));
+        // Long enough for the delayed reply to arrive and be dropped.
+        QTest::qWait(600);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(view.results_view()->score_label()->text(), QStringLiteral("SCORE: 0%"));
+        QVERIFY(!h.store.store.get_session(*view._session_id())->completed);
+        QCOMPARE(h.study_count(id), 0);
+    }
+
+    void scoring_failure_shows_zero_results_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("with_key");
+        QTest::newRow("service error") << 500 << true;
+        QTest::newRow("no key") << 200 << false;
+    }
+    void scoring_failure_shows_zero_results() {
+        QFETCH(int, status);
+        QFETCH(bool, with_key);
+        Harness h;
+        if (status != 200) h.ai.server.reply_with_error(status, "The server had an error");
+        if (!with_key) test::save_openai_config(std::nullopt);
+        const auto id = h.add_text("A", "alpha");
+        StudyModeView& view = h.open();
+        QSignalSpy finished(&view, &StudyModeView::scoring_finished);
+        h.start({id});
+        h.reach_recall();
+        view._submit_recall(QStringLiteral("alpha"));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
+        QCOMPARE(view.results_view()->recalled_module()->text(),
+                 QStringLiteral("SESSION_CANCELLED"));
+        QCOMPARE(view.results_view()->points_card()->value(), QStringLiteral("0"));
+        const MessageBoxRequest& box = h.boxes.requests.back();
+        QCOMPARE(box.title, QStringLiteral("AI Scoring Unavailable"));
+        QVERIFY(box.text.startsWith(QStringLiteral(
+            "Could not score your recall. Please add an OpenAI API key in settings.\n\nError: ")));
+        QVERIFY(!h.store.store.get_session(*view._session_id())->completed);
+        QCOMPARE(h.study_count(id), 0);
+        QCOMPARE(h.ended, 1);
+    }
+
+    // Moving the wall clock an hour on does not end the reading phase.
+    void wall_clock_changes_do_not_move_the_session() {
+        Harness h;
+        const auto id = h.add_text("A", "alpha");
+        StudyModeView& view = h.open();
+        h.start({id}, 30);
+        FacadeFixture::go_to_day(0, 15);
+        h.advance(10);
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ReadingPage));
+        QCOMPARE(view.reading_view()->doc_name_label()->text(), QStringLiteral("READING | 14:50"));
+    }
+
+    void refresh_fills_the_chooser_and_clears_the_selection() {
+        Harness h;
+        const auto id = h.add_text("A", "alpha");
+        h.add_text("B", "beta", "History");
+        StudyModeView& view = h.open();
+        QComboBox* subjects = view.selection_view()->subject_combo();
+        QCOMPARE(subjects->count(), 3);
+        QCOMPARE(subjects->itemText(0), QStringLiteral("ALL_SUBJECTS"));
+        QCOMPARE(view.selection_view()->docs_list()->count(), 2);
+        QCOMPARE(view.selection_view()->asset_count()->text(), QStringLiteral("2 ASSETS LOADED"));
+        subjects->setCurrentText(QStringLiteral("History"));
+        QCOMPARE(view.selection_view()->docs_list()->count(), 1);
+
+        subjects->setCurrentIndex(0);
+        view.selection_view()->docs_list()->item(0)->setSelected(true);
+        QVERIFY(view.selection_view()->start_btn()->isEnabled());
+        QCOMPARE(view._selected_card_ids().size(), size_t(1));
+        view.refresh();
+        QVERIFY(!view.selection_view()->start_btn()->isEnabled());
+        Q_UNUSED(id);
+    }
+
+    void distraction_reports_lost_focus() {
+        Harness h;
+        StudyModeView& view = h.open();
+        QSignalSpy focus(&view, &StudyModeView::focus_changed);
+        view._on_distraction();
+        QCOMPARE(focus.count(), 1);
+        QCOMPARE(focus.first().first().toBool(), false);
+    }
+
+    void without_a_facade_nothing_starts() {
+        StudyModeView view(nullptr, nullptr);
+        QCOMPARE(view.selection_view()->docs_list()->count(), 0);
+        QVERIFY(!view.selection_view()->start_btn()->isEnabled());
+        view._submit_recall(QStringLiteral("x"));
+        view._end_reading_early();
+        QVERIFY(!view._session_active());
+    }
+};
+
+KESTROVA_TEST(StudyModeViewTest);
+#include "test_study_mode_view.moc"
