@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  qt6-qpa-plugins libqt6network6 libqt6svg6
+  qt6-qpa-plugins libqt6network6 libqt6svg6 qt6-multimedia-dev
   libsqlite3-dev sqlite3
   libopencv-dev opencv-data
   libmupdf-dev libmujs-dev libjbig2dec0-dev libopenjp2-7-dev libjpeg-dev

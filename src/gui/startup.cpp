@@ -7,6 +7,7 @@
 
 #include "core/crash_log.h"
 #include "core/dotenv.h"
+#include "core/hardcore_marker.h"
 #include "core/instance_control.h"
 #include "core/paths.h"
 #include "gui/kestrova_application.h"
@@ -37,6 +38,8 @@ void load_interface_components() {
 }  // namespace
 
 int report_runtime_error(const std::string& error, const std::string& trace) {
+    // Keyboard and taskbar first: the crash box must be reachable.
+    release_hardcore_on_crash();
     const std::string message = "Runtime Error: " + error + "\n" + trace;
     std::cout << message << std::endl;
     log_error(message);
@@ -73,6 +76,9 @@ int run_kestrova(int argc, char** argv) {
 int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> config) {
     close_existing_instances();
     load_dotenv();
+    // An older instance that was killed, or one that crashed, may have left the taskbar
+    // hidden; its marker tells. After .env, which may set APPDATA.
+    restore_after_unclean_exit(get_data_dir());
 
     KestrovaApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

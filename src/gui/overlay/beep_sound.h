@@ -1,5 +1,6 @@
 // One warning tone through the operating system's own sound facility. Blocks the
-// calling thread for at most the tone's duration; call it from a worker thread.
+// calling thread for about the tone's duration plus a short play-out; call it from a
+// worker thread.
 #pragma once
 
 namespace kestrova::platform {
