@@ -20,6 +20,8 @@
 #include "gui/message_box.h"
 #include "gui/navigation_route.h"
 #include "gui/placeholder_view.h"
+#include "gui/session/hardcore_mode.h"
+#include "gui/session/session_panel.h"
 #include "gui/sheared_sidebar.h"
 #include "gui/views/analytics_view.h"
 #include "gui/views/dashboard_view.h"
@@ -38,7 +40,6 @@ struct ScreenEntry {
 
 constexpr int DASHBOARD_INDEX = 0;
 constexpr int LIBRARY_INDEX = 1;
-constexpr int STUDY_MODE_INDEX = 2;
 constexpr int RECALL_INDEX = 4;
 constexpr int ANALYTICS_INDEX = 5;
 
@@ -53,9 +54,7 @@ constexpr ScreenEntry SCREENS[MainWindow::SCREEN_COUNT] = {
     {"SettingsView", "nav.settings", "settings"},
 };
 
-QString tr_key(const I18N& i18n, const char* key) {
-    return QString::fromStdString(i18n.t(key));
-}
+QString tr_key(const I18N& i18n, const char* key) { return QString::fromStdString(i18n.t(key)); }
 
 // Calls a no-argument slot or invokable by name when the object offers it.
 bool invoke_if_offered(QObject* object, const char* signature, const char* name) {
@@ -81,6 +80,7 @@ MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget
     setMinimumSize(1400, 900);
     build_ui();
     connect_screens();
+    connect_study_mode();
     apply_theme(QString::fromStdString(config_.general.design));
 
     last_cpu_ = platform::read_cpu_times();
@@ -124,8 +124,7 @@ void MainWindow::build_ui() {
     stack_ = new QStackedWidget(content_);
     content_layout->addWidget(stack_);
     splitter_->addWidget(content_);
-    session_panel_ = new QWidget(splitter_);
-    session_panel_->setObjectName("sessionPanel");
+    session_panel_ = new SessionPanel(splitter_);
     session_panel_->hide();
     splitter_->addWidget(session_panel_);
     splitter_->setStretchFactor(0, 1);
@@ -297,10 +296,12 @@ void MainWindow::_navigate(int index) {
                                            "session.\nPlease complete or cancel your session "
                                            "first."));
         // Keep the button of the shown screen checked.
-        if (current_index() >= 0) nav_buttons_[static_cast<size_t>(current_index())]->setChecked(true);
+        if (current_index() >= 0)
+            nav_buttons_[static_cast<size_t>(current_index())]->setChecked(true);
         return;
     }
-    for (int i = 0; i < SCREEN_COUNT; ++i) nav_buttons_[static_cast<size_t>(i)]->setChecked(i == index);
+    for (int i = 0; i < SCREEN_COUNT; ++i)
+        nav_buttons_[static_cast<size_t>(i)]->setChecked(i == index);
     colour_nav_icons();
     stack_->setCurrentIndex(index);
     invoke_if_offered(stack_->widget(index), "refresh()", "refresh");
@@ -458,10 +459,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    status_timer_.stop();
-    if (auto* study = qobject_cast<StudyModeView*>(screen(STUDY_MODE_INDEX))) {
-        study->session_timer()->stop();
+    if (!close_session()) {
+        event->ignore();
+        return;
     }
+    status_timer_.stop();
     try {
         db_->close();
     } catch (const std::exception& error) {

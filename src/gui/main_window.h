@@ -6,11 +6,16 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include "core/config.h"
 #include "core/platform/system_load.h"
+#include "vision/face_landmarks.h"
 
 class QFrame;
 class QPushButton;
@@ -20,8 +25,17 @@ class QStackedWidget;
 namespace kestrova {
 
 class CustomTitleBar;
+class EyeTrackingWidget;
 class GUIDatabase;
+class HardcoreMode;
+class PeakGlowOverlay;
 class I18N;
+class SessionIndicator;
+class SessionPanel;
+class StudyModeView;
+
+// "HH:MM:SS", hours not wrapped at 24.
+QString format_session_clock(std::int64_t seconds);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -29,6 +43,7 @@ class MainWindow : public QMainWindow {
 public:
     static constexpr const char* VERSION = "1.0.0-PRO";
     static constexpr int SCREEN_COUNT = 7;
+    static constexpr int STUDY_MODE_INDEX = 2;
 
     explicit MainWindow(GUIDatabase* db = nullptr, std::optional<AppConfig> config = std::nullopt,
                         QWidget* parent = nullptr);
@@ -52,6 +67,29 @@ public:
     GUIDatabase& db() { return *db_; }
     AppConfig& config() { return config_; }
 
+    // Study sessions -----------------------------------------------------------------
+    // Focus figures on the session panel, every second of a tracked session; the
+    // window glows from 98 percent.
+    Q_INVOKABLE void update_focus_stats(double focus_percent, int interruptions,
+                                        double penalty = 0.0);
+    EyeTrackingWidget* eye_tracking_widget() const;
+    StudyModeView* study_mode() const;
+    SessionPanel* session_panel() const { return session_panel_; }
+    SessionIndicator* session_indicator() const { return session_indicator_; }
+    HardcoreMode& hardcore_mode() { return *hardcore_; }
+    QLabel* session_clock() const { return session_clock_; }
+    QWidget* sidebar() const { return sidebar_; }
+    PeakGlowOverlay* peak_glow() const { return peak_glow_; }
+
+    void _on_session_started();
+    void _on_session_ended();
+    void _tick_session_clock();
+    void _on_focus_changed(bool focused);
+    void _on_distraction();
+    void _abort_session();
+    void _bring_to_front();
+    void _on_session_frame(cv::Mat frame, bool is_looking, kestrova::FaceLandmarks landmarks);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +105,9 @@ private:
     void style_frame();
     void colour_nav_icons();
     void update_title_text();
+    void connect_study_mode();
+    // False when the user keeps a running session open.
+    bool close_session();
 
     GUIDatabase* db_ = nullptr;
     AppConfig config_;
@@ -88,7 +129,12 @@ private:
     QSplitter* splitter_ = nullptr;
     QFrame* content_ = nullptr;
     QStackedWidget* stack_ = nullptr;
-    QWidget* session_panel_ = nullptr;
+    SessionPanel* session_panel_ = nullptr;
+    SessionIndicator* session_indicator_ = nullptr;
+    std::unique_ptr<HardcoreMode> hardcore_;
+    QTimer session_clock_timer_;
+    std::int64_t session_seconds_ = 0;
+    PeakGlowOverlay* peak_glow_ = nullptr;
     QWidget* footer_ = nullptr;
     QLabel* status_label_ = nullptr;
     QLabel* status_dot_ = nullptr;

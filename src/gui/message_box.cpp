@@ -24,8 +24,9 @@ QMessageBox::StandardButton MessageBox::information(QWidget* parent, const QStri
 }
 
 QMessageBox::StandardButton MessageBox::warning(QWidget* parent, const QString& title,
-                                                const QString& text) {
-    return show(parent, {QMessageBox::Warning, title, text, QMessageBox::Ok});
+                                                const QString& text,
+                                                QMessageBox::StandardButtons buttons) {
+    return show(parent, {QMessageBox::Warning, title, text, buttons});
 }
 
 QMessageBox::StandardButton MessageBox::critical(QWidget* parent, const QString& title,

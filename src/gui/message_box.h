@@ -21,8 +21,9 @@ class MessageBox {
 public:
     static QMessageBox::StandardButton information(QWidget* parent, const QString& title,
                                                    const QString& text);
-    static QMessageBox::StandardButton warning(QWidget* parent, const QString& title,
-                                               const QString& text);
+    static QMessageBox::StandardButton warning(
+        QWidget* parent, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     static QMessageBox::StandardButton critical(QWidget* parent, const QString& title,
                                                 const QString& text);
     static QMessageBox::StandardButton question(

@@ -1,0 +1,228 @@
+// The main window around a study session: the session panel in place of the
+// sidebar, the locked navigation, the session clock, eye tracking with the
+// camera chosen on the selection page, the focus log, the peak-focus glow and
+// hardcore mode.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTextEdit>
+#include <iostream>
+
+#include "gui/focus/eye_tracking_widget.h"
+#include "gui/kit/juice_manager.h"
+#include "gui/kit/styles.h"
+#include "gui/kit/widgets/biometric_link_card.h"
+#include "gui/kit/widgets/focus_net_graph.h"
+#include "gui/kit/widgets/focus_score_card.h"
+#include "gui/main_window.h"
+#include "gui/message_box.h"
+#include "gui/overlay/session_indicator.h"
+#include "gui/session/hardcore_mode.h"
+#include "gui/session/peak_glow_overlay.h"
+#include "gui/session/session_panel.h"
+#include "gui/views/study/study_recall_view.h"
+#include "gui/views/study/study_selection_view.h"
+#include "gui/views/study_mode_view.h"
+
+namespace kestrova {
+
+namespace {
+
+const QStringList FOCUSED_WORDS = {"LOCKED_IN", "COOKING", "FOCUSING", "TARGET_ACQUIRED",
+                                   "NEURAL_SYNC_OPTIMAL"};
+const QStringList UNFOCUSED_WORDS = {"EYE_CONTACT_LOST", "FOCUS_LOST", "LOCK_BACK_IN",
+                                     "NO_EYE_CONTACT", "NEURAL_DRIFT_DETECTED"};
+
+QString time_of_day() { return QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")); }
+
+// "012.50": two decimals, at least six characters.
+QString coordinate(double value) {
+    return QStringLiteral("%1").arg(value, 6, 'f', 2, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString format_session_clock(std::int64_t seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+StudyModeView* MainWindow::study_mode() const {
+    return qobject_cast<StudyModeView*>(screen(STUDY_MODE_INDEX));
+}
+
+EyeTrackingWidget* MainWindow::eye_tracking_widget() const {
+    return session_panel_->eye_tracking_widget();
+}
+
+void MainWindow::connect_study_mode() {
+    hardcore_ = std::make_unique<HardcoreMode>(*this);
+    peak_glow_ = new PeakGlowOverlay(this);
+    session_indicator_ = new SessionIndicator(this);
+    connect(session_indicator_, &SessionIndicator::clicked, this, &MainWindow::_bring_to_front);
+    session_clock_timer_.setInterval(1000);
+    connect(&session_clock_timer_, &QTimer::timeout, this, &MainWindow::_tick_session_clock);
+
+    EyeTrackingWidget* tracker = eye_tracking_widget();
+    connect(tracker, &EyeTrackingWidget::focus_lost, this, [this] { _on_focus_changed(false); });
+    connect(tracker, &EyeTrackingWidget::focus_restored, this, [this] { _on_focus_changed(true); });
+    connect(tracker, &EyeTrackingWidget::distraction_detected, this, &MainWindow::_on_distraction);
+
+    StudyModeView* study = study_mode();
+    if (!study) return;
+    connect(study, &StudyModeView::session_started, this, &MainWindow::_on_session_started);
+    connect(study, &StudyModeView::session_ended, this, &MainWindow::_on_session_ended);
+    connect(study, &StudyModeView::phase_changed, session_panel_, &SessionPanel::show_phase);
+    connect(study, &StudyModeView::scoring_started, this,
+            [this] { session_panel_->set_scoring(true); });
+    connect(study, &StudyModeView::scoring_finished, this,
+            [this](bool) { session_panel_->set_scoring(false); });
+    connect(study, &StudyModeView::focus_changed, this, &MainWindow::_on_focus_changed);
+
+    connect(session_panel_, &SessionPanel::ready_to_recall_clicked, study,
+            &StudyModeView::_end_reading_early);
+    connect(session_panel_, &SessionPanel::finish_clicked, study,
+            [study] { study->_submit_recall(study->recall_view()->recall_text()->toPlainText()); });
+    connect(session_panel_, &SessionPanel::cancel_clicked, study, &StudyModeView::_cancel_session);
+    connect(session_panel_, &SessionPanel::abort_clicked, this, &MainWindow::_abort_session);
+    std::cout << "[MainWindow] Study mode signals connected" << std::endl;
+}
+
+void MainWindow::_on_session_started() {
+    set_navigation_locked(true);
+    hardcore_->apply();
+    sidebar_->hide();
+    session_panel_->show();
+    session_clock_group_->show();
+    session_seconds_ = 0;
+    session_clock_->setText(format_session_clock(0));
+    session_clock_timer_.start();
+    session_panel_->set_log(time_of_day() + QStringLiteral(" TARGET_LOCKED<br/>") + time_of_day() +
+                            QStringLiteral(" PROTOCOL_INITIATED"));
+
+    StudyModeView* study = study_mode();
+    StudySelectionView* selection = study ? study->selection_view() : nullptr;
+    BiometricLinkCard* card = session_panel_->camera_card();
+    if (selection && selection->eye_tracking_check()->isChecked()) {
+        bool has_index = false;
+        const int index = selection->camera_combo()->currentData().toInt(&has_index);
+        EyeTrackingWidget* tracker = eye_tracking_widget();
+        tracker->set_camera(has_index && index >= 0 ? index : 0);
+        tracker->reset_stats();
+        session_panel_->focus_graph()->clear_data();
+        tracker->start_tracking(selection->mirror_camera_check()->isChecked());
+        if (CameraWorker* worker = tracker->_camera_worker()) {
+            connect(worker, &CameraWorker::frame_ready, this, &MainWindow::_on_session_frame,
+                    Qt::QueuedConnection);
+        }
+        card->show();
+        card->start_tracking();
+    } else {
+        card->hide();
+    }
+    for (QPushButton* button : nav_buttons_) button->setEnabled(false);
+}
+
+// May run twice for one session; the second run finds everything in place.
+void MainWindow::_on_session_ended() {
+    set_navigation_locked(false);
+    hardcore_->undo();
+    sidebar_->show();
+    session_panel_->hide();
+    session_clock_group_->hide();
+    session_clock_->setText(QStringLiteral("00:00:00"));
+    session_clock_timer_.stop();
+    eye_tracking_widget()->stop_tracking();
+    session_panel_->camera_card()->stop_tracking();
+    session_indicator_->hide_session();
+    peak_glow_->stop();
+    for (QPushButton* button : nav_buttons_) button->setEnabled(true);
+}
+
+void MainWindow::_tick_session_clock() {
+    ++session_seconds_;
+    session_clock_->setText(format_session_clock(session_seconds_));
+}
+
+void MainWindow::_on_session_frame(cv::Mat frame, bool /*is_looking*/, FaceLandmarks landmarks) {
+    if (session_panel_->isHidden() || frame.empty() || frame.type() != CV_8UC3) return;
+    const QImage picture = QImage(frame.data, frame.cols, frame.rows,
+                                  static_cast<qsizetype>(frame.step), QImage::Format_BGR888)
+                               .convertToFormat(QImage::Format_RGB888);
+    BiometricLinkCard* card = session_panel_->camera_card();
+    card->update_frame(picture);
+    if (landmarks.detected) {
+        card->coord_x->setText(QStringLiteral("COORD_X: ") + coordinate(landmarks.face_x));
+        card->coord_y->setText(QStringLiteral("COORD_Y: ") + coordinate(landmarks.face_y));
+    }
+    session_panel_->focus_graph()->add_focus_value(
+        eye_tracking_widget()->get_stats().focus_percent / 100.0);
+}
+
+void MainWindow::_on_focus_changed(bool focused) {
+    session_indicator_->set_focus_state(focused);
+    const QStringList& words = focused ? FOCUSED_WORDS : UNFOCUSED_WORDS;
+    const QString word =
+        words.at(static_cast<int>(QRandomGenerator::global()->bounded(words.size())));
+    const QString colour = palette_color(COLORS[focused ? "state_success" : "state_danger"]).name();
+    session_panel_->add_log_line(
+        QStringLiteral("<span style=\"color: %1;\">%2 %3</span>").arg(colour, time_of_day(), word));
+}
+
+void MainWindow::_on_distraction() {
+    JuiceManager::get_instance().shake(this);
+    if (StudyModeView* study = study_mode()) study->_on_distraction();
+}
+
+void MainWindow::update_focus_stats(double focus_percent, int interruptions, double /*penalty*/) {
+    FocusScoreCard* card = session_panel_->focus_card();
+    card->set_score(focus_percent);
+    card->i_val->setText(QStringLiteral("%1").arg(interruptions, 2, 10, QLatin1Char('0')));
+    if (focus_percent >= 98.0) {
+        peak_glow_->start();
+    } else {
+        peak_glow_->stop();
+    }
+}
+
+void MainWindow::_abort_session() {
+    const auto answer = MessageBox::question(
+        this, QStringLiteral("Abort Session?"),
+        QStringLiteral("Are you sure you want to ABORT the current mission?\nAll "
+                       "progress for this "
+                       "session will be lost."));
+    if (answer != QMessageBox::Yes) return;
+    if (StudyModeView* study = study_mode()) study->_cancel_session();
+}
+
+void MainWindow::_bring_to_front() {
+    showNormal();
+    activateWindow();
+    raise();
+}
+
+// Whatever ends the window, no camera, key lock or hidden taskbar outlives it.
+bool MainWindow::close_session() {
+    StudyModeView* study = study_mode();
+    if (study && study->_session_active()) {
+        const auto answer =
+            MessageBox::warning(this, QStringLiteral("Active Study Session"),
+                                QStringLiteral("You have an active study session. Cancel it?"),
+                                QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes) return false;
+        study->session_timer()->stop();
+        session_panel_->camera_card()->stop_tracking();
+    }
+    hardcore_->undo();
+    eye_tracking_widget()->stop_tracking();
+    session_indicator_->hide_session();
+    return true;
+}
+
+}  // namespace kestrova

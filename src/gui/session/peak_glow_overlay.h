@@ -1,0 +1,36 @@
+// The cyan glow around the window at peak focus: a pulsing frame drawn by a
+// transparent layer over everything else in the window, so no screen covers it.
+#pragma once
+
+#include <QWidget>
+
+class QPropertyAnimation;
+
+namespace kestrova {
+
+class PeakGlowOverlay : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(qreal peak_glow_opacity READ opacity WRITE set_opacity)
+public:
+    // Covers `window` and follows its size.
+    explicit PeakGlowOverlay(QWidget* window);
+
+    // Starts the pulse (0.1 → 0.6 every second, without end) unless it runs.
+    void start();
+    // Stops the pulse and takes the glow away at once.
+    void stop();
+
+    qreal opacity() const { return opacity_; }
+    void set_opacity(qreal opacity);
+    QPropertyAnimation* animation() const { return animation_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal opacity_ = 0.0;
+    QPropertyAnimation* animation_ = nullptr;
+};
+
+}  // namespace kestrova
