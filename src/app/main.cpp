@@ -1,4 +1,16 @@
 // The program's entry; the arguments go to the Qt application unchanged.
+#include <exception>
+
+#include "core/crash_log.h"
+#include "core/platform/crash_signals.h"
 #include "gui/startup.h"
 
-int main(int argc, char** argv) { return kestrova::run_kestrova(argc, argv); }
+int main(int argc, char** argv) {
+    // First of all, so that a crash anywhere after leaves its line in the log.
+    try {
+        kestrova::platform::install_crash_signal_handlers(kestrova::crash_log_path());
+    } catch (const std::exception&) {
+        // Without a log path the program still runs; it only crashes unrecorded.
+    }
+    return kestrova::run_kestrova(argc, argv);
+}

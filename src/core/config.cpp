@@ -102,9 +102,19 @@ void write_file(const fs::path& path, const std::string& text) {
     if (ec) throw fail(ec.message());
     fs::path temporary = path;
     temporary += ".tmp";
+    // The file holds secrets: a user who made it private keeps it private.
+    const fs::file_status existing = fs::status(path, ec);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) throw fail("cannot open " + temporary.string() + " for writing");
+        if (fs::exists(existing)) {
+            fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, ec);
+            if (ec) {
+                out.close();
+                fs::remove(temporary, ec);
+                throw fail("cannot keep the file's permissions");
+            }
+        }
         out << text;
         out.flush();
         if (!out) {
@@ -208,21 +218,48 @@ Json convert_for_field(const std::string& key, const Json& current, const Json& 
 
 }  // namespace
 
-AppConfig load_config() {
-    const fs::path path = get_config_path();
+CheckedConfig load_config_checked() {
+    CheckedConfig checked;
+    checked.path = get_config_path();
     std::error_code ec;
-    if (!fs::exists(path, ec)) return AppConfig{};
+    if (!fs::exists(checked.path, ec)) return checked;
     try {
-        Json tree = config_detail::parse_toml(read_file(path), path.string());
-        unprotect_secrets(tree, path);
+        Json tree = config_detail::parse_toml(read_file(checked.path), checked.path.string());
+        unprotect_secrets(tree, checked.path);
         AppConfig config;
-        config_detail::read_config_json(tree, config);
-        return config;
+        checked.issues = config_detail::read_config_json(tree, config);
+        checked.config = std::move(config);
     } catch (const std::exception& error) {
-        std::cout << "Warning: Failed to load config from " << path.string() << ": " << error.what()
-                  << std::endl;
-        return AppConfig{};
+        checked.file_error = error.what();
+        checked.issues.clear();
+        std::cout << "Warning: Failed to load config from " << checked.path.string() << ": "
+                  << error.what() << std::endl;
+        return checked;
     }
+    for (const ConfigIssue& issue : checked.issues) {
+        std::cout << "Warning: Ignored " << issue.key << " in " << checked.path.string() << ": "
+                  << issue.reason << "; using the default." << std::endl;
+    }
+    return checked;
+}
+
+AppConfig load_config() { return load_config_checked().config; }
+
+std::string describe_config_issues(const CheckedConfig& checked) {
+    if (!checked.file_error.empty()) {
+        return "The settings file " + checked.path.string() + " could not be read (" +
+               checked.file_error +
+               "), so every setting has its default value. Correct the file, or save the "
+               "settings to replace it.";
+    }
+    if (checked.issues.empty()) return {};
+    std::string text = "Some values in the settings file " + checked.path.string() +
+                       " could not be used; these settings have their default values until "
+                       "the file is corrected or the settings are saved:\n";
+    for (const ConfigIssue& issue : checked.issues) {
+        text += "\n" + issue.key + " " + issue.reason;
+    }
+    return text;
 }
 
 void save_config(const AppConfig& config) {
@@ -256,7 +293,10 @@ void set_config_value(const std::string& key, const nlohmann::ordered_json& valu
     const auto field = section->find(parts.back());
     if (field == section->end()) throw key_not_found(key);
     *field = convert_for_field(key, *field, value);
-    config_detail::read_config_json(tree, config);
+    for (const ConfigIssue& issue : config_detail::read_config_json(tree, config)) {
+        // The tree comes from a loaded record: only the value written can be wrong.
+        if (issue.key == key) throw Error("Invalid value for " + key + ": " + issue.reason);
+    }
     save_config(config);
 }
 

@@ -168,9 +168,34 @@ struct AppConfig {
     bool operator==(const AppConfig&) const = default;
 };
 
-// Reads the configuration file afresh; defaults (and a printed warning) when the
-// file is broken. Never throws.
+// A value of the file that could not be used: the field keeps its default, and
+// the file is left as it is until the next save.
+struct ConfigIssue {
+    std::string key;     // dotted, "eyetrack.camera_index"
+    std::string reason;  // "must be a whole number"
+
+    bool operator==(const ConfigIssue&) const = default;
+};
+
+struct CheckedConfig {
+    AppConfig config;
+    std::filesystem::path path;
+    // Set when the file as a whole could not be read or parsed (every field default).
+    std::string file_error;
+    std::vector<ConfigIssue> issues;
+};
+
+// Reads the configuration file afresh: every value that fits its field is taken;
+// a wrong one keeps its default and is listed. Prints one warning per problem.
+// Never throws.
+CheckedConfig load_config_checked();
+
+// load_config_checked().config
 AppConfig load_config();
+
+// What the user should be told about a checked load, empty when all was read:
+// the file and, for each ignored key, the key and why (never the value).
+std::string describe_config_issues(const CheckedConfig& checked);
 
 // Writes the whole record over the file found by get_config_path(), creating its
 // folder. Write failures are thrown as kestrova::Error.

@@ -1,7 +1,9 @@
 #include "core/config_json.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,15 @@ namespace kestrova::config_detail {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The values a numeric field accepts; a value outside keeps the field's default.
+struct Range {
+    double min;
+    double max;
+};
+
+constexpr double UNBOUNDED = std::numeric_limits<double>::infinity();
+constexpr Range NOT_NEGATIVE{0, UNBOUNDED};
 
 // The one list of sections and fields. `Config` is AppConfig or const AppConfig;
 // the visitor decides whether fields are read or written.
@@ -30,7 +41,7 @@ void visit_config(Config& c, Visitor& v) {
         v.field("address", c.email.address);
         v.section("smtp", [&] {
             v.field("host", c.email.smtp.host);
-            v.field("port", c.email.smtp.port);
+            v.field("port", c.email.smtp.port, Range{0, 65535});
             v.field("username", c.email.smtp.username);
             v.field("password", c.email.smtp.password);
         });
@@ -60,30 +71,32 @@ void visit_config(Config& c, Visitor& v) {
         v.field("enabled", c.eyetrack.enabled);
         v.field("camera_enabled", c.eyetrack.camera_enabled);
         v.field("camera_index", c.eyetrack.camera_index);
-        v.field("distraction_threshold_seconds", c.eyetrack.distraction_threshold_seconds);
-        v.field("grace_period_seconds", c.eyetrack.grace_period_seconds);
+        v.field("distraction_threshold_seconds", c.eyetrack.distraction_threshold_seconds,
+                NOT_NEGATIVE);
+        v.field("grace_period_seconds", c.eyetrack.grace_period_seconds, NOT_NEGATIVE);
         v.field("enable_flashing", c.eyetrack.enable_flashing);
         v.field("show_overlay", c.eyetrack.show_overlay);
         v.field("penalty_mode", c.eyetrack.penalty_mode);
-        v.field("penalty_seconds", c.eyetrack.penalty_seconds);
-        v.field("penalty_percent", c.eyetrack.penalty_percent);
-        v.field("overlay_opacity", c.eyetrack.overlay_opacity);
+        v.field("penalty_seconds", c.eyetrack.penalty_seconds, NOT_NEGATIVE);
+        v.field("penalty_percent", c.eyetrack.penalty_percent, Range{0, 100});
+        v.field("overlay_opacity", c.eyetrack.overlay_opacity, Range{0, 1});
         v.field("overlay_color", c.eyetrack.overlay_color);
         v.field("overlay_message", c.eyetrack.overlay_message);
     });
     v.section("gamification", [&] {
-        v.field("points_per_session", c.gamification.points_per_session);
-        v.field("points_per_perfect_recall", c.gamification.points_per_perfect_recall);
-        v.field("streak_multiplier", c.gamification.streak_multiplier);
-        v.field("daily_xp_goal", c.gamification.daily_xp_goal);
+        v.field("points_per_session", c.gamification.points_per_session, NOT_NEGATIVE);
+        v.field("points_per_perfect_recall", c.gamification.points_per_perfect_recall,
+                NOT_NEGATIVE);
+        v.field("streak_multiplier", c.gamification.streak_multiplier, NOT_NEGATIVE);
+        v.field("daily_xp_goal", c.gamification.daily_xp_goal, Range{1, UNBOUNDED});
     });
     v.section("notifications", [&] {
-        v.field("reminder_minutes_before", c.notifications.reminder_minutes_before);
+        v.field("reminder_minutes_before", c.notifications.reminder_minutes_before, NOT_NEGATIVE);
         v.field("enable_escalation", c.notifications.enable_escalation);
         v.field("accountability_email", c.notifications.accountability_email);
     });
     v.section("daemon", [&] {
-        v.field("check_interval_seconds", c.daemon.check_interval_seconds);
+        v.field("check_interval_seconds", c.daemon.check_interval_seconds, Range{1, UNBOUNDED});
         v.field("log_level", c.daemon.log_level);
     });
     v.section("hardcore", [&] {
@@ -120,7 +133,7 @@ public:
     }
 
     template <class T>
-    void field(const char* name, const T& value) {
+    void field(const char* name, const T& value, std::optional<Range> = std::nullopt) {
         (*tables_.back())[name] = value;
     }
 
@@ -156,14 +169,33 @@ bool integer_from_text(const Json& value, long long& out) {
     return ec == std::errc() && end == last && first != last;
 }
 
+std::string range_text(double number) {
+    Json value = number;
+    if (number == static_cast<double>(static_cast<long long>(number))) {
+        value = static_cast<long long>(number);
+    }
+    return value.dump();
+}
+
+std::string range_reason(const Range& range) {
+    if (std::isinf(range.max)) return "must be at least " + range_text(range.min);
+    return "must be between " + range_text(range.min) + " and " + range_text(range.max);
+}
+
+// Reads what it can: a value of the wrong type or out of range is noted as an
+// issue and leaves its field as it was, so one slip does not cost every setting.
 class JsonReader {
 public:
-    explicit JsonReader(const Json& root) : tables_{&root} {}
+    JsonReader(const Json& root, std::vector<ConfigIssue>& issues)
+        : tables_{&root}, issues_(issues) {}
 
     template <class Body>
     void section(const char* name, Body&& body) {
         const Json* table = member(name);
-        if (table && !table->is_object()) fail(name, "must be a table");
+        if (table && !table->is_object()) {
+            note(name, "must be a table");
+            table = nullptr;
+        }
         tables_.push_back(table);
         path_.emplace_back(name);
         body();
@@ -173,41 +205,52 @@ public:
 
     void field(const char* name, std::string& out) {
         if (const Json* value = member(name)) {
-            if (!value->is_string()) fail(name, "must be text");
+            if (!value->is_string()) return note(name, "must be text");
             out = value->get<std::string>();
         }
     }
 
     void field(const char* name, bool& out) {
         if (const Json* value = member(name)) {
-            if (!value->is_boolean()) fail(name, "must be true or false");
+            if (!value->is_boolean()) return note(name, "must be true or false");
             out = value->get<bool>();
         }
     }
 
-    void field(const char* name, long long& out) {
+    void field(const char* name, long long& out, std::optional<Range> range = std::nullopt) {
         if (const Json* value = member(name)) {
-            if (!integer_from(*value, out)) fail(name, "must be a whole number");
+            long long number = 0;
+            if (!integer_from(*value, number)) return note(name, "must be a whole number");
+            if (!within(static_cast<double>(number), range))
+                return note(name, range_reason(*range));
+            out = number;
         }
     }
 
     // A whole number is a real number too (`penalty_percent = 3`).
-    void field(const char* name, double& out) {
+    void field(const char* name, double& out, std::optional<Range> range = std::nullopt) {
         if (const Json* value = member(name)) {
-            if (!value->is_number()) fail(name, "must be a number");
-            out = value->get<double>();
+            if (!value->is_number()) return note(name, "must be a number");
+            const double number = value->get<double>();
+            if (!std::isfinite(number)) return note(name, "must be a finite number");
+            if (!within(number, range)) return note(name, range_reason(*range));
+            out = number;
         }
     }
 
-    void field(const char* name, std::vector<long long>& out) {
+    void field(const char* name, std::vector<long long>& out,
+               std::optional<Range> range = std::nullopt) {
         const Json* value = member(name);
         if (!value) return;
-        if (!value->is_array()) fail(name, "must be a list of whole numbers");
+        if (!value->is_array()) return note(name, "must be a list of whole numbers");
         std::vector<long long> numbers;
         for (const Json& item : *value) {
             long long number = 0;
             if (!integer_from(item, number) && !integer_from_text(item, number)) {
-                fail(name, "must be a list of whole numbers");
+                return note(name, "must be a list of whole numbers");
+            }
+            if (!within(static_cast<double>(number), range)) {
+                return note(name, "items " + range_reason(*range));
             }
             numbers.push_back(number);
         }
@@ -215,6 +258,10 @@ public:
     }
 
 private:
+    static bool within(double number, const std::optional<Range>& range) {
+        return !range || (number >= range->min && number <= range->max);
+    }
+
     const Json* member(const char* name) const {
         const Json* table = tables_.back();
         if (!table) return nullptr;
@@ -222,14 +269,15 @@ private:
         return it == table->end() ? nullptr : &*it;
     }
 
-    [[noreturn]] void fail(const char* name, const char* expectation) const {
+    void note(const char* name, std::string reason) {
         std::string key;
         for (const auto& part : path_) key += part + ".";
-        throw Error(key + name + " " + expectation);
+        issues_.push_back({key + name, std::move(reason)});
     }
 
     std::vector<const Json*> tables_;
     std::vector<std::string> path_;
+    std::vector<ConfigIssue>& issues_;
 };
 
 }  // namespace
@@ -241,12 +289,12 @@ nlohmann::ordered_json config_to_json(const AppConfig& config) {
     return root;
 }
 
-void read_config_json(const nlohmann::ordered_json& tree, AppConfig& config) {
+std::vector<ConfigIssue> read_config_json(const nlohmann::ordered_json& tree, AppConfig& config) {
     if (!tree.is_object()) throw Error("the configuration must be a table");
-    AppConfig result = config;
-    JsonReader reader(tree);
-    visit_config(result, reader);
-    config = std::move(result);
+    std::vector<ConfigIssue> issues;
+    JsonReader reader(tree, issues);
+    visit_config(config, reader);
+    return issues;
 }
 
 }  // namespace kestrova::config_detail

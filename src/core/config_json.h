@@ -2,6 +2,8 @@
 // Used by the TOML file form and by the dotted-key access.
 #pragma once
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "core/config.h"
@@ -12,9 +14,9 @@ namespace kestrova::config_detail {
 nlohmann::ordered_json config_to_json(const AppConfig& config);
 
 // Reads the fields present in `tree` over `config`; absent ones keep their value,
-// unknown members are ignored. Throws kestrova::Error naming the dotted key whose
-// value does not have its field's type (the value itself is never quoted, as it
-// may be a secret).
-void read_config_json(const nlohmann::ordered_json& tree, AppConfig& config);
+// unknown members are ignored. A value of the wrong type or out of its field's
+// range also leaves the field as it was and is returned as an issue naming the
+// dotted key (never quoting the value, which may be a secret).
+std::vector<ConfigIssue> read_config_json(const nlohmann::ordered_json& tree, AppConfig& config);
 
 }  // namespace kestrova::config_detail

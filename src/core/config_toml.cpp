@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/error.h"
+#include "core/json_limits.h"
 
 namespace kestrova::config_detail {
 
@@ -90,9 +91,54 @@ void format_table(std::string& out, const std::string& name, const Json& table) 
     }
 }
 
+// The parser bounds arrays and inline tables but not dotted keys, and a table
+// nested by a key of 100,000 parts takes the stack down (in parsing, converting
+// and destroying alike). A key's parts are the dots between two of = , { } [ ]
+// or a line end, outside strings and comments.
+bool dotted_keys_within(std::string_view text, std::size_t max_parts) {
+    std::size_t dots = 0;
+    std::size_t at = 0;
+    const auto skip_string = [&](std::string_view quote, bool escapes) {
+        at += quote.size();
+        while (at < text.size()) {
+            if (escapes && text[at] == '\\') {
+                at += 2;
+            } else if (text.compare(at, quote.size(), quote) == 0) {
+                at += quote.size();
+                return;
+            } else if (quote.size() == 1 && text[at] == '\n') {
+                return;
+            } else {
+                ++at;
+            }
+        }
+    };
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '"' || c == '\'') {
+            const bool triple = text.compare(at, 3, std::string(3, c)) == 0;
+            skip_string(triple ? text.substr(at, 3) : text.substr(at, 1), c == '"');
+            continue;
+        }
+        if (c == '#') {
+            while (at < text.size() && text[at] != '\n') ++at;
+            continue;
+        }
+        if (c == '.') {
+            if (++dots >= max_parts) return false;
+        } else if (c == '=' || c == ',' || c == '{' || c == '}' || c == '[' || c == ']' ||
+                   c == '\n') {
+            dots = 0;
+        }
+        ++at;
+    }
+    return true;
+}
+
 }  // namespace
 
 nlohmann::ordered_json parse_toml(const std::string& text, const std::string& source) {
+    if (!dotted_keys_within(text, MAX_JSON_DEPTH)) throw json_too_deep("The file");
     try {
         const toml::table table = toml::parse(std::string_view(text), std::string_view(source));
         return to_json(table);

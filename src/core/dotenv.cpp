@@ -1,8 +1,18 @@
 #include "core/dotenv.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+extern char** environ;
+#endif
 
 namespace kestrova {
 namespace {
@@ -48,14 +58,46 @@ std::string unquote(std::string value) {
     return value;
 }
 
-void set_if_absent(const std::string& name, const std::string& value) {
+using Variables = std::vector<std::pair<std::string, std::string>>;
+
 #ifdef _WIN32
-    if (std::getenv(name.c_str())) return;
-    _putenv_s(name.c_str(), value.c_str());
-#else
-    setenv(name.c_str(), value.c_str(), /*overwrite=*/0);
-#endif
+void set_absent(const Variables& variables) {
+    for (const auto& [name, value] : variables) {
+        if (std::getenv(name.c_str())) continue;
+        _putenv_s(name.c_str(), value.c_str());
+    }
 }
+#else
+// setenv looks through the whole environment and grows it by one entry each
+// time, so a long .env would take quadratic time. Instead the new entries join
+// the existing ones in one new array. Its strings must outlive every reader of
+// the environment: they are kept for the life of the process.
+void set_absent(const Variables& variables) {
+    static std::deque<std::string> entries;
+    static std::deque<std::vector<char*>> arrays;
+
+    std::unordered_set<std::string_view> present;
+    std::vector<char*> array;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        present.insert(text.substr(0, text.find('=')));
+        array.push_back(*entry);
+    }
+    const std::size_t before = array.size();
+    for (const auto& [name, value] : variables) {
+        // The first definition wins, as it would with setenv(..., 0) line by line.
+        std::string& entry = entries.emplace_back(name + "=" + value);
+        if (!present.insert(std::string_view(entry).substr(0, name.size())).second) {
+            entries.pop_back();
+            continue;
+        }
+        array.push_back(entry.data());
+    }
+    if (array.size() == before) return;
+    array.push_back(nullptr);
+    environ = arrays.emplace_back(std::move(array)).data();
+}
+#endif
 
 }  // namespace
 
@@ -67,6 +109,7 @@ std::optional<std::filesystem::path> load_dotenv(const std::filesystem::path& st
         const auto candidate = folder / ".env";
         if (std::filesystem::is_regular_file(candidate, ec)) {
             std::ifstream in(candidate);
+            Variables variables;
             std::string line;
             while (std::getline(in, line)) {
                 line = trim(line);
@@ -76,8 +119,9 @@ std::optional<std::filesystem::path> load_dotenv(const std::filesystem::path& st
                 if (eq == std::string::npos) continue;
                 const std::string name = trim(line.substr(0, eq));
                 if (!valid_name(name)) continue;
-                set_if_absent(name, unquote(trim(line.substr(eq + 1))));
+                variables.emplace_back(name, unquote(trim(line.substr(eq + 1))));
             }
+            set_absent(variables);
             return candidate;
         }
         if (!folder.has_parent_path() || folder.parent_path() == folder) return std::nullopt;

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
+#include "core/json_limits.h"
 #include "core/paths.h"
 
 namespace kestrova {
@@ -65,7 +67,9 @@ void I18N::load_language(const std::string& lang) {
     try {
         std::ifstream in(path, std::ios::binary);
         if (!in) throw std::runtime_error("cannot open the file");
-        nlohmann::json data = nlohmann::json::parse(in);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        nlohmann::json data = parse_json_bounded<nlohmann::json>(text, "The language file");
         if (!data.is_object()) throw std::runtime_error("the file does not hold a JSON object");
         translations_ = std::move(data);
         current_lang_ = lang;

@@ -1,6 +1,7 @@
 #include "gui/startup.h"
 
 #include <QStyleFactory>
+#include <QTimer>
 #include <filesystem>
 #include <iostream>
 #include <typeinfo>
@@ -12,6 +13,7 @@
 #include "core/paths.h"
 #include "gui/kestrova_application.h"
 #include "gui/main_window.h"
+#include "gui/message_box.h"
 #include "gui/platform/crash_box.h"
 
 namespace kestrova {
@@ -83,11 +85,22 @@ int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> con
     KestrovaApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
+    // Wrong values in the settings file only cost their own keys; the user is told
+    // which, once the window is up.
+    const std::string config_issues =
+        config ? std::string() : describe_config_issues(load_config_checked());
+
     MainWindow window(db, std::move(config));
     if (window.config().general.maximize_on_startup) {
         window.showMaximized();
     } else {
         window.show();
+    }
+    if (!config_issues.empty()) {
+        QTimer::singleShot(0, &window, [&window, config_issues] {
+            MessageBox::warning(&window, QStringLiteral("Settings Ignored"),
+                                QString::fromStdString(config_issues));
+        });
     }
     return app.exec();
 }

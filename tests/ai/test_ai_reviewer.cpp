@@ -448,6 +448,8 @@ void ReviewerTest::question_lists_from_replies_data() {
                                             << "[]";
     QTest::newRow("empty reply gives nothing") << ""
                                                << "[]";
+    QTest::newRow("nested 200000 levels deep gives nothing")
+        << QString(200000, '[') + QString(200000, ']') << "[]";
 }
 
 void ReviewerTest::question_lists_from_replies() {

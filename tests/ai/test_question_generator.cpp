@@ -188,6 +188,9 @@ void QuestionGeneratorTest::failures_become_the_error_form_data() {
                                                  << R"(^\[json\.exception\.parse_error\.101\] .+)";
     QTest::newRow("JSON that is not an object") << 200 << R"([{"question": "Q"}])"
                                                 << R"(^The AI reply is not a JSON object\.$)";
+    QTest::newRow("object nested 20000 levels deep")
+        << 200 << QString(R"({"mcq":)").repeated(20000) + "1" + QString("}").repeated(20000)
+        << R"(^The AI reply is nested too deeply \(more than 256 levels\)$)";
     QTest::newRow("service error")
         << 401 << "Incorrect API key provided."
         << R"(^OpenAI API error \(HTTP 401\): Incorrect API key provided\.$)";

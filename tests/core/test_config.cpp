@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "core/config.h"
 #include "core/error.h"
@@ -65,8 +67,14 @@ private slots:
     void missing_fields_take_defaults();
     void location_precedence_data();
     void location_precedence();
-    void broken_file_gives_defaults_data();
     void broken_file_gives_defaults();
+    void deeply_nested_file_gives_defaults_data();
+    void deeply_nested_file_gives_defaults();
+    void wrong_value_keeps_every_other_key_data();
+    void wrong_value_keeps_every_other_key();
+    void issues_are_described_for_the_user();
+    void save_keeps_the_file_mode_data();
+    void save_keeps_the_file_mode();
     void lenient_number_forms_are_read();
     void unknown_keys_dropped_on_next_save();
     void save_error_reaches_caller();
@@ -239,44 +247,209 @@ void ConfigTest::location_precedence() {
     QCOMPARE(q(load_config().general.timezone), QString("LOCAL"));
 }
 
-void ConfigTest::broken_file_gives_defaults_data() {
-    QTest::addColumn<QString>("content");
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("not TOML") << "[general\nlanguage = 'cs'\n"
-                              << "line 1";
-    QTest::newRow("word as camera index") << "[eyetrack]\ncamera_index = \"zero\"\n"
-                                          << "eyetrack.camera_index must be a whole number";
-    QTest::newRow("text as boolean") << "[hardcore]\nenabled = \"yes\"\n"
-                                     << "hardcore.enabled must be true or false";
-    QTest::newRow("real as integer") << "[timer]\ngrace_period_seconds = 2.5\n"
-                                     << "timer.grace_period_seconds must be a whole number";
-    QTest::newRow("word in integer list") << "[timer]\nwarning_minutes = [5, \"soon\"]\n"
-                                          << "timer.warning_minutes must be a list";
-    QTest::newRow("list as text") << "[general]\nlanguage = [\"en\"]\n"
-                                  << "general.language must be text";
-    QTest::newRow("section as value") << "general = 5\n"
-                                      << "general must be a table";
-    QTest::newRow("sub-section as value") << "[email]\nsmtp = \"host\"\n"
-                                          << "email.smtp must be a table";
-}
-
 void ConfigTest::broken_file_gives_defaults() {
-    QFETCH(QString, content);
-    QFETCH(QString, reason);
-
     // A plain secret in the same file must not leak into the warning.
-    const std::string text = content.toStdString() + "\n[openai]\napi_key = \"sk-LEAK-CHECK\"\n";
+    const std::string text = "[general\nlanguage = 'cs'\n\n[openai]\napi_key = \"sk-LEAK-CHECK\"\n";
     write_text(home_config(), text);
 
     test::StdoutCapture console;
-    QVERIFY(load_config() == AppConfig{});
+    const CheckedConfig checked = load_config_checked();
+    QVERIFY(checked.config == AppConfig{});
+    QVERIFY(checked.file_error.find("line 1") != std::string::npos);
+    QVERIFY(checked.issues.empty());
     const QString printed = q(console.text());
     const QString prefix = "Warning: Failed to load config from " + q(home_config()) + ": ";
     QVERIFY2(printed.startsWith(prefix), qPrintable(printed));
-    QVERIFY2(printed.contains(reason), qPrintable(printed));
     QVERIFY(!printed.contains("LEAK"));
     QCOMPARE(q(read_text(home_config())), q(text));
+}
+
+void ConfigTest::deeply_nested_file_gives_defaults_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("refused");
+    const QString parts = QString("a.").repeated(100000) + "a";
+    QTest::newRow("table header") << "[" + parts + "]\nx = 1\n" << true;
+    QTest::newRow("dotted key") << parts + " = 1\n" << true;
+    QTest::newRow("key in an inline table") << "x = { " + parts + " = 1 }\n" << true;
+    const QString dots = QString(".").repeated(1000);
+    QTest::newRow("dots in texts and comments")
+        << "# " + dots + "\n[general]\ndesign = \"" + dots + "\"\nlanguage = '''" + dots + "'''\n"
+        << false;
+}
+
+void ConfigTest::deeply_nested_file_gives_defaults() {
+    QFETCH(QString, content);
+    QFETCH(bool, refused);
+    write_text(home_config(), content.toStdString());
+    test::StdoutCapture console;
+    const CheckedConfig checked = load_config_checked();
+    if (refused) {
+        QCOMPARE(q(checked.file_error),
+                 QString("The file is nested too deeply (more than 256 levels)"));
+        QVERIFY(checked.config == AppConfig{});
+    } else {
+        QCOMPARE(q(checked.file_error), QString());
+        QCOMPARE(q(checked.config.general.design), QString(".").repeated(1000));
+        QCOMPARE(q(checked.config.general.language), QString(".").repeated(1000));
+    }
+}
+
+void ConfigTest::wrong_value_keeps_every_other_key_data() {
+    QTest::addColumn<QString>("section");  // empty: the file's top level
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("text as camera index") << "eyetrack"
+                                          << "camera_index = \"1\""
+                                          << "eyetrack.camera_index"
+                                          << "must be a whole number";
+    QTest::newRow("text as boolean") << "hardcore"
+                                     << "fullscreen = \"yes\""
+                                     << "hardcore.fullscreen"
+                                     << "must be true or false";
+    QTest::newRow("real as integer") << "timer"
+                                     << "grace_period_seconds = 2.5"
+                                     << "timer.grace_period_seconds"
+                                     << "must be a whole number";
+    QTest::newRow("word in integer list") << "timer"
+                                          << "warning_minutes = [5, \"soon\"]"
+                                          << "timer.warning_minutes"
+                                          << "must be a list of whole numbers";
+    QTest::newRow("list as text") << "general"
+                                  << "design = [\"Obsidian\"]"
+                                  << "general.design"
+                                  << "must be text";
+    QTest::newRow("section as value") << ""
+                                      << "daemon = 5"
+                                      << "daemon"
+                                      << "must be a table";
+    QTest::newRow("sub-section as value") << "email"
+                                          << "smtp = \"host\""
+                                          << "email.smtp"
+                                          << "must be a table";
+    QTest::newRow("NaN opacity") << "eyetrack"
+                                 << "overlay_opacity = nan"
+                                 << "eyetrack.overlay_opacity"
+                                 << "must be a finite number";
+    QTest::newRow("infinite opacity") << "eyetrack"
+                                      << "overlay_opacity = -inf"
+                                      << "eyetrack.overlay_opacity"
+                                      << "must be a finite number";
+    QTest::newRow("opacity above 1") << "eyetrack"
+                                     << "overlay_opacity = 1.5"
+                                     << "eyetrack.overlay_opacity"
+                                     << "must be between 0 and 1";
+    QTest::newRow("percent above 100") << "eyetrack"
+                                       << "penalty_percent = 250"
+                                       << "eyetrack.penalty_percent"
+                                       << "must be between 0 and 100";
+    QTest::newRow("negative goal") << "gamification"
+                                   << "daily_xp_goal = -100"
+                                   << "gamification.daily_xp_goal"
+                                   << "must be at least 1";
+    QTest::newRow("negative grace period") << "eyetrack"
+                                           << "grace_period_seconds = -0.5"
+                                           << "eyetrack.grace_period_seconds"
+                                           << "must be at least 0";
+    QTest::newRow("negative reminder") << "notifications"
+                                       << "reminder_minutes_before = [30, -5]"
+                                       << "notifications.reminder_minutes_before"
+                                       << "items must be at least 0";
+    QTest::newRow("port out of range") << "email.smtp"
+                                       << "port = 70000"
+                                       << "email.smtp.port"
+                                       << "must be between 0 and 65535";
+}
+
+void ConfigTest::wrong_value_keeps_every_other_key() {
+    QFETCH(QString, section);
+    QFETCH(QString, line);
+    QFETCH(QString, key);
+    QFETCH(QString, reason);
+
+    // Valid values around the wrong one, some in its own table; a plain secret
+    // must not leak into the warning.
+    std::vector<std::pair<std::string, std::string>> tables{
+        {"general", "data_dir = \"/srv/study-data\"\nlanguage = \"cs\"\n"},
+        {"hardcore", "enabled = true\n"},
+        {"openai", "api_key = \"sk-LEAK-CHECK\"\n"},
+        {"eyetrack", "show_overlay = false\npenalty_seconds = 9\n"},
+    };
+    std::string text = section.isEmpty() ? line.toStdString() + "\n" : "";
+    bool placed = section.isEmpty();
+    for (auto& [name, body] : tables) {
+        if (name == section.toStdString()) {
+            body += line.toStdString() + "\n";
+            placed = true;
+        }
+    }
+    if (!placed) tables.emplace_back(section.toStdString(), line.toStdString() + "\n");
+    for (const auto& [name, body] : tables) text += "[" + name + "]\n" + body + "\n";
+    write_text(home_config(), text);
+
+    AppConfig expected;
+    expected.general.data_dir = "/srv/study-data";
+    expected.general.language = "cs";
+    expected.hardcore.enabled = true;
+    expected.openai.api_key = "sk-LEAK-CHECK";
+    expected.eyetrack.show_overlay = false;
+    expected.eyetrack.penalty_seconds = 9;
+
+    test::StdoutCapture console;
+    const CheckedConfig checked = load_config_checked();
+    QVERIFY(checked.config == expected);
+    QCOMPARE(q(checked.file_error), QString());
+    QCOMPARE(checked.issues.size(), std::size_t{1});
+    QCOMPARE(q(checked.issues.front().key), key);
+    QCOMPARE(q(checked.issues.front().reason), reason);
+    QCOMPARE(q(console.text()), "Warning: Ignored " + key + " in " + q(home_config()) + ": " +
+                                    reason + "; using the default.\n");
+    QVERIFY(load_config() == expected);
+    QCOMPARE(q(read_text(home_config())), q(text));
+}
+
+void ConfigTest::issues_are_described_for_the_user() {
+    QCOMPARE(q(describe_config_issues(load_config_checked())), QString());
+
+    write_text(home_config(),
+               "[eyetrack]\ncamera_index = \"1\"\noverlay_opacity = inf\n"
+               "[openai]\napi_key = 5\n");
+    test::StdoutCapture console;
+    QCOMPARE(q(describe_config_issues(load_config_checked())),
+             "Some values in the settings file " + q(home_config()) +
+                 " could not be used; these settings have their default values until the file "
+                 "is corrected or the settings are saved:\n\n"
+                 "openai.api_key must be text\n"
+                 "eyetrack.camera_index must be a whole number\n"
+                 "eyetrack.overlay_opacity must be a finite number");
+
+    write_text(home_config(), "[general\n");
+    const QString broken = q(describe_config_issues(load_config_checked()));
+    QVERIFY2(broken.startsWith("The settings file " + q(home_config()) + " could not be read ("),
+             qPrintable(broken));
+    QVERIFY2(broken.endsWith("), so every setting has its default value. Correct the file, or "
+                             "save the settings to replace it."),
+             qPrintable(broken));
+}
+
+void ConfigTest::save_keeps_the_file_mode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("private") << 0600;
+    QTest::newRow("group may read") << 0640;
+}
+
+void ConfigTest::save_keeps_the_file_mode() {
+    QFETCH(int, mode);
+    write_text(home_config(), "[general]\nlanguage = \"cs\"\n");
+    fs::permissions(home_config(), static_cast<fs::perms>(mode), fs::perm_options::replace);
+    AppConfig config = load_config();
+    config.openai.api_key = "sk-secret";
+    save_config(config);
+    QCOMPARE(static_cast<int>(fs::status(home_config()).permissions() & fs::perms::all), mode);
+    set_config_value("general.language", "de");
+    QCOMPARE(static_cast<int>(fs::status(home_config()).permissions() & fs::perms::all), mode);
+    QCOMPARE(q(load_config().general.language), QString("de"));
 }
 
 void ConfigTest::lenient_number_forms_are_read() {
@@ -446,10 +619,19 @@ void ConfigTest::set_value_rejects_without_saving_data() {
                                    << "Invalid value for eyetrack.penalty_percent: not a number";
     QTest::newRow("word in list") << "timer.warning_minutes"
                                   << "\"5, soon\""
-                                  << "timer.warning_minutes must be a list of whole numbers";
+                                  << "Invalid value for timer.warning_minutes: must be a list of "
+                                     "whole numbers";
     QTest::newRow("section from a number") << "general"
                                            << "5"
-                                           << "general must be a table";
+                                           << "Invalid value for general: must be a table";
+    QTest::newRow("negative goal")
+        << "gamification.daily_xp_goal"
+        << "\"-5\""
+        << "Invalid value for gamification.daily_xp_goal: must be at least 1";
+    QTest::newRow("NaN opacity") << "eyetrack.overlay_opacity"
+                                 << "\"nan\""
+                                 << "Invalid value for eyetrack.overlay_opacity: must be a finite "
+                                    "number";
 }
 
 void ConfigTest::set_value_rejects_without_saving() {

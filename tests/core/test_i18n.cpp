@@ -156,6 +156,8 @@ void I18nTest::broken_file_keeps_language_and_shows_keys_data() {
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not an object") << QByteArray(R"(["Dashboard"])");
     QTest::newRow("invalid UTF-8") << QByteArray("{\"nav\": {\"dashboard\": \"\xff\"}}");
+    QTest::newRow("nested 20000 levels deep")
+        << QByteArray("{\"a\":").repeated(20000) + "1" + QByteArray("}").repeated(20000);
 }
 
 void I18nTest::broken_file_keeps_language_and_shows_keys() {

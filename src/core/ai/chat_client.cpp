@@ -13,6 +13,7 @@
 
 #include "core/ai/unicode_text.h"
 #include "core/error.h"
+#include "core/json_limits.h"
 
 namespace kestrova {
 
@@ -99,7 +100,7 @@ std::string excerpt(std::string_view text) {
 // The service's own explanation: error.message of its JSON error, else the page.
 std::string http_error_text(int status, const QByteArray& body, const QString& reason) {
     std::string message;
-    const json parsed = json::parse(body.toStdString(), nullptr, false);
+    const json parsed = parse_json_bounded_or_discarded(body.toStdString());
     if (parsed.is_object() && parsed.contains("error")) {
         const json& error = parsed["error"];
         if (error.is_object() && error.contains("message") && error["message"].is_string()) {
@@ -114,7 +115,7 @@ std::string http_error_text(int status, const QByteArray& body, const QString& r
 }
 
 std::string read_first_choice(const QByteArray& body) {
-    const json reply = json::parse(body.toStdString(), nullptr, false);
+    const json reply = parse_json_bounded_or_discarded(body.toStdString());
     if (!reply.is_object()) throw Error("The OpenAI API sent a reply that is not JSON.");
     const auto choices = reply.find("choices");
     if (choices == reply.end() || !choices->is_array() || choices->empty()) {

@@ -5,6 +5,7 @@
 #include "core/ai/unicode_text.h"
 #include "core/config.h"
 #include "core/error.h"
+#include "core/json_limits.h"
 
 namespace kestrova {
 
@@ -86,7 +87,7 @@ GeneratedQuestionSet QuestionGenerator::generate_questions(std::string_view text
         request.json_object_response = true;
         request.messages = {{"system", SYSTEM_MESSAGE},
                             {"user", generation_prompt(cut, num_mcq, num_recall)}};
-        json result = json::parse(client_->complete(request));
+        json result = parse_json_bounded(client_->complete(request), "The AI reply");
         // Readers look keys up in the result; anything but an object would trip them.
         if (!result.is_object()) throw Error("The AI reply is not a JSON object.");
         return result;

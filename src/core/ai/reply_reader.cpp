@@ -1,6 +1,7 @@
 #include "core/ai/reply_reader.h"
 
 #include "core/ai/unicode_text.h"
+#include "core/json_limits.h"
 
 namespace kestrova {
 
@@ -19,7 +20,7 @@ std::string strip_code_fence(std::string_view reply) {
 }
 
 std::optional<nlohmann::ordered_json> parse_json(std::string_view text) {
-    auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+    auto parsed = parse_json_bounded_or_discarded(text);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }

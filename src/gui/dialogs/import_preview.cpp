@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/error.h"
+#include "core/json_limits.h"
 #include "gui/views/library/document_content.h"
 #include "pdf/document.h"
 
@@ -150,7 +151,7 @@ ImportPreview mcq_import_preview(const QString& path) {
         const std::string content = read_text_file(path);
         json data;
         try {
-            data = json::parse(content);
+            data = parse_json_bounded(content);
         } catch (const json::parse_error& e) {
             return {QStringLiteral("Invalid JSON: ") + QString::fromUtf8(e.what()),
                     QStringLiteral("Error: Invalid JSON format"), false};

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/json_limits.h"
+
 namespace kestrova {
 
 namespace {
@@ -14,7 +16,8 @@ constexpr std::size_t PREVIEW_QUESTIONS = 3;
 
 QString mcq_document_preview(const std::string& content) {
     using json = nlohmann::ordered_json;
-    const json data = json::parse(content, nullptr, false);
+    // Content nested too deeply is shown as the text it is.
+    const json data = parse_json_bounded_or_discarded(content);
     const bool question_list =
         data.is_array() &&
         std::all_of(data.begin(), data.end(), [](const json& entry) { return entry.is_object(); });
