@@ -67,10 +67,6 @@ void Database::connect() {
         // Whole-library lists read every card; a page cache that holds a large library
         // spares them a system call per page.
         sql::exec(conn_, "PRAGMA cache_size = -65536");
-        // The first lists after start-up find that cache empty; reading the file
-        // through a memory map instead of a system call per page makes them about
-        // three times quicker (study texts are spread among the PDFs' pages).
-        sql::exec(conn_, "PRAGMA mmap_size = 1073741824");
         sql::exec(conn_, "PRAGMA foreign_keys = ON");
         register_word_count(conn_);
         run_schema_script();
