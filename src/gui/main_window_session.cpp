@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <iostream>
 
+#include "core/config.h"
 #include "gui/focus/eye_tracking_widget.h"
 #include "gui/kit/juice_manager.h"
 #include "gui/kit/styles.h"
@@ -114,6 +115,12 @@ void MainWindow::_on_session_started() {
         const int index = selection->camera_combo()->currentData().toInt(&has_index);
         EyeTrackingWidget* tracker = eye_tracking_widget();
         tracker->set_camera(has_index && index >= 0 ? index : 0);
+        // The timing and costs of looking away are the user's settings.
+        const EyeTrackConfig eyetrack = load_config().eyetrack;
+        tracker->set_grace_period(eyetrack.grace_period_seconds);
+        tracker->set_threshold(eyetrack.distraction_threshold_seconds);
+        tracker->set_penalties(static_cast<int>(eyetrack.penalty_seconds),
+                               eyetrack.penalty_percent);
         tracker->reset_stats();
         session_panel_->focus_graph()->clear_data();
         tracker->start_tracking(selection->mirror_camera_check()->isChecked());

@@ -72,8 +72,8 @@ FocusStats FocusMeter::stats() const {
             std::clamp(static_cast<int>(focus_time_ / total_time_ * 100.0), 0, 100);
     }
     stats.total_distractions = total_distractions_;
-    stats.penalty_seconds = 5 * total_distractions_;
-    stats.penalty_percent = 2.0 * total_distractions_;
+    stats.penalty_seconds = penalty_seconds_ * total_distractions_;
+    stats.penalty_percent = penalty_percent_ * total_distractions_;
     stats.face_x = face_x_;
     stats.face_y = face_y_;
     return stats;

@@ -14,8 +14,8 @@ namespace kestrova {
 struct FocusStats {
     int focus_percent = 100;  // whole part of focus time ÷ total time × 100
     int total_distractions = 0;
-    int penalty_seconds = 0;     // 5 per distraction
-    double penalty_percent = 0;  // 2.0 per distraction
+    int penalty_seconds = 0;     // 5 per distraction unless configured
+    double penalty_percent = 0;  // 2.0 per distraction unless configured
     int face_x = 0;
     int face_y = 0;
 };
@@ -42,6 +42,12 @@ public:
     FocusStats stats() const;
     bool focused() const { return focused_; }
     void set_threshold(double seconds) { threshold_ = seconds; }
+    void set_grace_period(double seconds) { grace_period_ = seconds; }
+    // What each distraction costs in the statistics.
+    void set_penalties(int seconds, double percent) {
+        penalty_seconds_ = seconds;
+        penalty_percent_ = percent;
+    }
 
 private:
     Events step(Time now, bool looking);
@@ -52,6 +58,8 @@ private:
     double threshold_ = 2.0;
     double grace_period_ = 0.5;
     int total_distractions_ = 0;
+    int penalty_seconds_ = 5;
+    double penalty_percent_ = 2.0;
     double focus_time_ = 0;
     double total_time_ = 0;
     std::optional<Time> last_frame_;

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -48,6 +49,7 @@ private slots:
     void close_button_closes_the_window();
     void left_drag_moves_the_window_with_the_pointer();
     void other_buttons_do_not_drag();
+    void maximised_window_does_not_drag();
     void bar_takes_the_base_colour_of_each_theme_data();
     void bar_takes_the_base_colour_of_each_theme();
 
@@ -153,6 +155,20 @@ void CustomTitleBarTest::other_buttons_do_not_drag() {
     QCoreApplication::processEvents();
     QCOMPARE(frame.window->pos(), start);
     QTest::mouseRelease(frame.bar, Qt::RightButton, {}, QPoint(250, 30));
+}
+
+void CustomTitleBarTest::maximised_window_does_not_drag() {
+    FramelessWindow frame;
+    QVERIFY(QTest::qWaitForWindowExposed(frame.window.get()));
+    frame.window->showMaximized();
+    QTRY_VERIFY(frame.window->isMaximized());
+    QTRY_COMPARE(frame.window->geometry(), frame.window->screen()->availableGeometry());
+    const QPoint start = frame.window->pos();
+    QTest::mousePress(frame.bar, Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseMove(frame.bar, QPoint(250, 40));
+    QCoreApplication::processEvents();
+    QCOMPARE(frame.window->pos(), start);
+    QTest::mouseRelease(frame.bar, Qt::LeftButton, {}, QPoint(250, 40));
 }
 
 void CustomTitleBarTest::bar_takes_the_base_colour_of_each_theme_data() {

@@ -24,6 +24,8 @@ private slots:
     void blink_alternates_palette_tints_data();
     void blink_alternates_palette_tints();
     void phase_survives_hiding();
+    void danger_colour_comes_from_configuration_data();
+    void danger_colour_comes_from_configuration();
 };
 
 void DistractionOverlayTest::window_stays_on_top_without_taking_focus() {
@@ -138,6 +140,29 @@ void DistractionOverlayTest::phase_survives_hiding() {
     overlay.show_overlay();
     QVERIFY(!overlay.blink_phase());
     QCOMPARE(overlay.background_color(), palette_color(COLORS["overlay_warning"]));
+}
+
+void DistractionOverlayTest::danger_colour_comes_from_configuration_data() {
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<bool>("theme_red");
+    QTest::newRow("default red") << "red" << true;
+    QTest::newRow("not a colour") << "reddish" << true;
+    QTest::newRow("blue") << "blue" << false;
+}
+
+void DistractionOverlayTest::danger_colour_comes_from_configuration() {
+    QFETCH(QString, configured);
+    QFETCH(bool, theme_red);
+    AppConfig config;
+    config.eyetrack.overlay_color = configured.toStdString();
+    save_config(config);
+    DistractionOverlay overlay;
+    overlay.show_overlay();
+    const QColor danger = palette_color(COLORS["overlay_danger"]);
+    QColor expected = theme_red ? danger : QColor(Qt::blue);
+    expected.setAlpha(danger.alpha());
+    QVERIFY(overlay.blink_phase());
+    QCOMPARE(overlay.background_color(), expected);
 }
 
 KESTROVA_TEST(DistractionOverlayTest);

@@ -11,8 +11,8 @@ namespace {
 using Time = FocusMeter::Time;
 
 Time at(double seconds) {
-    return Time() + std::chrono::round<FocusMeter::Clock::duration>(
-                        std::chrono::duration<double>(seconds));
+    return Time() +
+           std::chrono::round<FocusMeter::Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 // Frames as "time:flag" with flag L (face, looking), A (face, looking away) or N (no
@@ -63,18 +63,17 @@ void FocusMeterTest::events_data() {
     QTest::addColumn<int>("distractions");
 
     QTest::newRow("looking all along") << frames(0.1, 3, "L") << QStringList{} << 0;
-    QTest::newRow("a glance of 0.3 s") << frames(0.1, 1, "L") + " " + frames(1.1, 1.3, "A") +
-                                              " " + frames(1.4, 2, "L")
-                                       << QStringList{"restored@1.4"} << 0;
-    QTest::newRow("away for 5 s")
-        << frames(0.1, 1, "L") + " " + frames(1.1, 6, "A") + " 6.1:L"
-        << QStringList{"lost@1.6", "distraction@3.1", "distraction@5.1", "restored@6.1"} << 2;
+    QTest::newRow("a glance of 0.3 s")
+        << frames(0.1, 1, "L") + " " + frames(1.1, 1.3, "A") + " " + frames(1.4, 2, "L")
+        << QStringList{"restored@1.4"} << 0;
+    QTest::newRow("away for 5 s") << frames(0.1, 1, "L") + " " + frames(1.1, 6, "A") + " 6.1:L"
+                                  << QStringList{"lost@1.6", "distraction@3.1", "distraction@5.1",
+                                                 "restored@6.1"}
+                                  << 2;
     // The grace period and the threshold pass between two frames: both fire together.
-    QTest::newRow("one late frame") << "0.1:A 2.5:A 2.6:L"
-                                    << QStringList{"lost@2.5", "distraction@2.5", "restored@2.6"}
-                                    << 1;
-    QTest::newRow("no face counts as away")
-        << frames(0.1, 1, "N") << QStringList{"lost@0.6"} << 0;
+    QTest::newRow("one late frame")
+        << "0.1:A 2.5:A 2.6:L" << QStringList{"lost@2.5", "distraction@2.5", "restored@2.6"} << 1;
+    QTest::newRow("no face counts as away") << frames(0.1, 1, "N") << QStringList{"lost@0.6"} << 0;
     QTest::newRow("exactly at the grace period") << "1:A 1.5:A" << QStringList{"lost@1.5"} << 0;
 }
 
@@ -102,6 +101,16 @@ void FocusMeterTest::focus_share_and_penalties() {
     QCOMPARE(stats.penalty_seconds, 15);
     QCOMPARE(stats.penalty_percent, 6.0);
     QVERIFY(!distracted.focused());
+
+    // The user's settings: a longer grace period and threshold, other costs.
+    FocusMeter configured;
+    configured.set_grace_period(1.0);
+    configured.set_threshold(3.0);
+    configured.set_penalties(10, 1.5);
+    QCOMPARE(run(configured, "0.1:A 0.9:A 1.1:A 2.1:A 4.2:A"),
+             (QStringList{"lost@1.1", "distraction@4.2"}));
+    QCOMPARE(configured.stats().penalty_seconds, 10);
+    QCOMPARE(configured.stats().penalty_percent, 1.5);
 }
 
 void FocusMeterTest::nothing_seen_means_full_focus() {

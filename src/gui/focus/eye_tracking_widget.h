@@ -33,6 +33,8 @@ public:
     FocusStats get_stats() const { return meter_.stats(); }
     void reset_stats();
     void set_threshold(double seconds) { meter_.set_threshold(seconds); }
+    void set_grace_period(double seconds) { meter_.set_grace_period(seconds); }
+    void set_penalties(int seconds, double percent) { meter_.set_penalties(seconds, percent); }
     void set_camera(int index);
     QPixmap get_current_frame_pixmap() const;
     std::pair<int, int> get_face_coordinates() const;
@@ -65,8 +67,8 @@ private:
     QLabel* video_label_ = nullptr;
     QLabel* status_dot_ = nullptr;
     QLabel* status_label_ = nullptr;
-    CameraFeed feed_{this, [this](const cv::Mat& frame, bool is_looking,
-                                  const FaceLandmarks& landmarks) {
+    CameraFeed feed_{this,
+                     [this](const cv::Mat& frame, bool is_looking, const FaceLandmarks& landmarks) {
                          _process_frame(frame, is_looking, landmarks);
                      }};
 };

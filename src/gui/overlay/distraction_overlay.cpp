@@ -113,6 +113,15 @@ void DistractionOverlay::blink_step() {
 void DistractionOverlay::apply_phase_colors() {
     if (blink_phase_) {
         background_ = palette_color(COLORS[QStringLiteral("overlay_danger")]);
+        // The settings may pick another colour than the theme's red; it keeps the
+        // theme's transparency.
+        const QString chosen = QString::fromStdString(config_.eyetrack.overlay_color).trimmed();
+        if (chosen.compare(QLatin1String("red"), Qt::CaseInsensitive) != 0 &&
+            QColor::isValidColorName(chosen)) {
+            QColor colour = QColor::fromString(chosen);
+            colour.setAlpha(background_.alpha());
+            background_ = colour;
+        }
         message_color_ = QColor(Qt::white);
     } else {
         background_ = palette_color(COLORS[QStringLiteral("overlay_warning")]);

@@ -86,7 +86,8 @@ void CustomTitleBar::_toggle_maximize() {
 }
 
 void CustomTitleBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    // A maximised or full-screen window stays where it is.
+    if (event->button() == Qt::LeftButton && !(window_->isMaximized() || window_->isFullScreen())) {
         dragging_ = true;
         drag_offset_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();
         event->accept();
