@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
         try {
             shot.enter(tour);
             tour::Tour::settle(SETTLE_MS);
-            const QPixmap picture = window.grab();
-            if (picture.size() != QSize(WIDTH, HEIGHT)) {
+            const QPixmap picture = shot.capture ? shot.capture(tour) : window.grab();
+            if (!shot.capture && picture.size() != QSize(WIDTH, HEIGHT)) {
                 throw Error("the window measures " + std::to_string(picture.width()) + "x" +
                             std::to_string(picture.height()));
             }

@@ -10,6 +10,8 @@
 #include <map>
 
 #include "gui/db/gui_database.h"
+#include "gui/overlay/session_indicator.h"
+#include "gui/session/peak_glow_overlay.h"
 #include "gui/views/study/study_recall_view.h"
 #include "gui/views/study/study_results_view.h"
 #include "gui/views/study/study_selection_view.h"
@@ -67,6 +69,7 @@ void send_peek_key(StudyModeView& view, QEvent::Type type) {
 }
 
 void peek_during_recall(Tour& tour) {
+    tour.window().update_focus_stats(80.0, 1);
     StudyModeView& view = study(tour);
     view._end_reading_early();
     expect_page(view, StudyModeView::RecallPage, "the recall page");
@@ -98,6 +101,21 @@ std::vector<Shot> study_shots() {
     return {
         {"study_selection", select_documents},
         {"study_reading", start_reading},
+        // The warning that covers the screen while the student looks away.
+        {"study_session_overlay", [](Tour& tour) { tour.window()._on_focus_changed(false); },
+         [](Tour& tour) {
+             auto& overlay =
+                 const_cast<DistractionOverlay&>(tour.window().session_indicator()->overlay());
+             const QPixmap picture = overlay.grab();
+             tour.window()._on_focus_changed(true);
+             return picture;
+         }},
+        // Peak focus: the window glows.
+        {"study_session_glow",
+         [](Tour& tour) {
+             tour.window().update_focus_stats(99.0, 0);
+             if (tour.window().peak_glow()->isHidden()) throw Error("no glow at 99 percent");
+         }},
         {"study_recall_peek", peek_during_recall},
         {"study_scoring", score_recall},
         {"study_results", show_results},

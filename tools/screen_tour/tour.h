@@ -3,6 +3,7 @@
 // those steps share (navigate, click, let the event loop run).
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -54,6 +55,8 @@ struct Shot {
     // Brings the window from the state of the previous shot into this one; throws
     // kestrova::Error when it cannot.
     std::function<void(Tour&)> enter;
+    // What to picture instead of the whole window (a window of its own).
+    std::function<QPixmap(Tour&)> capture = nullptr;
 };
 
 // The shots in the order they are taken.
