@@ -97,7 +97,8 @@ void BM_ListCardsOneSubject(benchmark::State& state) {
 }
 BENCHMARK(BM_ListCardsOneSubject)->Unit(benchmark::kMillisecond);
 
-// The screen as the main window builds it: the subject grid with its counts.
+// The screen as the main window builds it, hidden: the subjects and their counts are
+// read; the cards are built when the screen is first shown (BM_LibraryGridBuilt).
 void BM_LibraryViewBuilt(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -107,6 +108,18 @@ void BM_LibraryViewBuilt(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LibraryViewBuilt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The subject grid's cards, as the first showing of the screen builds them.
+void BM_LibraryGridBuilt(benchmark::State& state) {
+    for (auto _ : state) {
+        auto view = std::make_unique<LibraryView>(facade);
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(view->subject_cards().size());
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_LibraryGridBuilt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The main window refreshes every screen at start-up and after changes.
 void BM_LibraryViewRefreshUnchanged(benchmark::State& state) {
@@ -125,11 +138,11 @@ void BM_LibraryOpenSubject(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto view = std::make_unique<LibraryView>(facade);
+        IntelSubjectCard* card = view->subject_cards().front();  // the grid is built now
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        emit view->subject_cards().front()->clicked(subject.id,
-                                                    QString::fromStdString(subject.name));
+        emit card->clicked(subject.id, QString::fromStdString(subject.name));
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         while (view->page_count_worker()) QTest::qWait(1);
         counting_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;

@@ -219,6 +219,11 @@ QLayout* StudySelectionView::build_vault() {
     docs_list_->setFocusPolicy(Qt::NoFocus);
     docs_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     docs_list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Each row's height comes from the card it paints; a whole library's rows are
+    // measured a batch at a time between events, so a long list never holds up
+    // the window.
+    docs_list_->setLayoutMode(QListView::Batched);
+    docs_list_->setBatchSize(50);
     docs_list_->viewport()->setAutoFillBackground(false);
     vault->addWidget(docs_list_, 1);
 
