@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "heavy_library.h"
+#include "heavy_facade.h"
 #include "gui/db/database_thread.h"
 #include "gui/db/gui_database.h"
 
@@ -92,15 +92,5 @@ BENCHMARK(BM_GetActivityHeatmap)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    const std::filesystem::path path = bench::cached_heavy_library();
-    auto shared = std::make_unique<GUIDatabase>(path);
-    shared->connect();
-    facade = shared.get();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shared->close();
-    return 0;
+    return kestrova::bench::run_on_heavy_library(argc, argv, facade);
 }

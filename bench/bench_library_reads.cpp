@@ -15,7 +15,7 @@
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/views/library/page_count_worker.h"
 #include "gui/views/library_view.h"
-#include "heavy_library.h"
+#include "heavy_facade.h"
 
 namespace {
 
@@ -158,15 +158,5 @@ BENCHMARK(BM_LibraryOpenSubject)->UseManualTime()->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    const std::filesystem::path path = bench::cached_heavy_library();
-    auto shared = std::make_unique<GUIDatabase>(path);
-    shared->connect();
-    facade = shared.get();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shared->close();
-    return 0;
+    return kestrova::bench::run_on_heavy_library(argc, argv, facade);
 }

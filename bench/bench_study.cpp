@@ -23,7 +23,7 @@
 #include "gui/views/study/study_material_worker.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
-#include "heavy_library.h"
+#include "heavy_facade.h"
 
 namespace {
 
@@ -149,15 +149,5 @@ BENCHMARK(BM_SessionTick)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    const std::filesystem::path path = bench::cached_heavy_library();
-    auto shared = std::make_unique<GUIDatabase>(path);
-    shared->connect();
-    heavy = shared.get();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shared->close();
-    return 0;
+    return kestrova::bench::run_on_heavy_library(argc, argv, heavy);
 }
