@@ -60,17 +60,22 @@ QByteArray long_pdf(int pages) {
     return bytes;
 }
 
-// grown_MB: what the list of the whole library adds to the process, beside the
-// same page built without a store.
+// grown_MB: what listing the whole library adds to the process: a page over the
+// heavy library against the same page over an empty one, built before it.
 void BM_StudyRefreshAllSubjects(benchmark::State& state) {
+    QTemporaryDir dir;
+    GUIDatabase empty_store(std::filesystem::path(dir.path().toStdString()) / "kestrova.db");
+    empty_store.connect();
     const double start = resident_mb();
-    StudyModeView empty(nullptr, nullptr);
-    const double page_only = resident_mb() - start;
+    StudyModeView empty(&empty_store, nullptr);
+    const double empty_page = resident_mb() - start;
     const double before = resident_mb();
     StudyModeView view(heavy, nullptr);
+    const double heavy_page = resident_mb() - before;
     for (auto _ : state) view.refresh();
     state.counters["rows"] = view.selection_view()->docs_list()->count();
-    state.counters["page_MB"] = page_only;
+    state.counters["empty_page_MB"] = empty_page;
+    state.counters["heavy_page_MB"] = heavy_page;
     state.counters["grown_MB"] = resident_mb() - before;
 }
 BENCHMARK(BM_StudyRefreshAllSubjects)->Unit(benchmark::kMillisecond)->Iterations(10);
