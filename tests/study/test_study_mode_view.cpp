@@ -164,25 +164,6 @@ private slots:
         QCOMPARE(study::session_points(score, fullscreen, peeks, distractions), points);
     }
 
-    void limits_data() {
-        QTest::addColumn<QString>("tile");
-        QTest::addColumn<qint64>("chars");
-        QTest::addColumn<int>("pages");
-        QTest::newRow("10K") << "10K" << qint64(10'000) << -1;
-        QTest::newRow("no K") << "20" << qint64(20'000) << 20;
-        QTest::newRow("ALL") << "ALL" << qint64(study::UNLIMITED_CHARS) << study::UNLIMITED_PAGES;
-        QTest::newRow("zero") << "0" << qint64(-1) << -1;
-        QTest::newRow("text") << "ten" << qint64(-1) << -1;
-        QTest::newRow("fraction") << "2.5" << qint64(-1) << -1;
-    }
-    void limits() {
-        QFETCH(QString, tile);
-        QFETCH(qint64, chars);
-        QFETCH(int, pages);
-        QCOMPARE(study::text_limit_chars(tile).value_or(-1), chars);
-        QCOMPARE(study::pdf_limit_pages(tile).value_or(-1), pages);
-    }
-
     void clock_and_characters() {
         QCOMPARE(study::clock_text(150), QStringLiteral("2:30"));
         QCOMPARE(study::clock_text(5), QStringLiteral("0:05"));

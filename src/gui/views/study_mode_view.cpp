@@ -24,7 +24,6 @@
 #include "gui/db/gui_database.h"
 #include "gui/focus/eye_tracking_widget.h"
 #include "gui/kit/styles.h"
-#include "gui/kit/widgets/mission_tile.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "gui/message_box.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
@@ -143,12 +142,12 @@ void StudyModeView::start_session(const StudySessionConfig& config) {
     const std::vector<CardListing> selected = selection_view_->selected_documents();
     if (selected.empty() || !fetch_documents(selected)) return;
 
-    const QString text_tile = selection_view_->tile_text_limit()->value();
-    const QString pdf_tile = selection_view_->tile_pdf_limit()->value();
-    max_chars_per_session_ = study::text_limit_chars(text_tile).value_or(10'000);
-    pdf_limit_pages_ = study::pdf_limit_pages(pdf_tile).value_or(10);
-    start_material(study::is_unlimited(text_tile) ? std::nullopt
-                                                  : std::optional(max_chars_per_session_));
+    // The selection page sends only checked limits; "ALL" comes as a limit beyond any
+    // library, and the study material is then not cut at all.
+    max_chars_per_session_ = std::max<std::int64_t>(1, config.text_limit);
+    pdf_limit_pages_ = std::max(1, config.pdf_limit);
+    start_material(config.text_limit >= ALL_TEXT_CHARS ? std::nullopt
+                                                       : std::optional(max_chars_per_session_));
 
     session_active_ = true;
     peek_->reset(&documents_, pdf_limit_pages_);

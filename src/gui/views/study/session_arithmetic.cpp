@@ -7,36 +7,6 @@
 
 namespace kestrova::study {
 
-namespace {
-
-// A whole number of at least 1, after the tile's "K" is removed.
-std::optional<std::int64_t> positive_whole(QString text) {
-    text = text.trimmed();
-    if (text.endsWith(QLatin1Char('K'), Qt::CaseInsensitive)) text.chop(1);
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    if (!ok || value < 1) return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
-std::optional<std::int64_t> text_limit_chars(const QString& tile_value) {
-    if (is_unlimited(tile_value)) return UNLIMITED_CHARS;
-    const auto thousands = positive_whole(tile_value);
-    // Far beyond any library: keeps the product inside 64 bits.
-    if (!thousands || *thousands > UNLIMITED_CHARS) return std::nullopt;
-    return *thousands * 1000;
-}
-
-std::optional<int> pdf_limit_pages(const QString& tile_value) {
-    if (is_unlimited(tile_value)) return UNLIMITED_PAGES;
-    if (tile_value.contains(QLatin1Char('K'), Qt::CaseInsensitive)) return std::nullopt;
-    const auto pages = positive_whole(tile_value);
-    if (!pages) return std::nullopt;
-    return static_cast<int>(std::min<std::int64_t>(*pages, UNLIMITED_PAGES));
-}
-
 int session_points(double score, bool fullscreen, std::int64_t peek_seconds,
                    std::int64_t distractions) {
     if (!std::isfinite(score)) score = 0.0;

@@ -1,6 +1,5 @@
 // The numbers of a study session that do not depend on any widget: the points
-// total, the limits read from the selection tiles, the clock texts and the lists
-// of the results page.
+// total, the clock texts, character counts and the lists of the results page.
 #pragma once
 
 #include <QString>
@@ -12,20 +11,6 @@
 #include "core/database/records.h"
 
 namespace kestrova::study {
-
-// A tile showing "ALL" sets no limit; these stand for it.
-inline constexpr std::int64_t UNLIMITED_CHARS = 9'999'999;
-inline constexpr int UNLIMITED_PAGES = 9'999;
-
-// Characters of the text-limit tile: "ALL" → UNLIMITED_CHARS, otherwise thousands
-// ("10K" and "10" both give 10,000). Nothing for a value that is not a whole number
-// of at least 1.
-std::optional<std::int64_t> text_limit_chars(const QString& tile_value);
-// Pages of the PDF-limit tile: "ALL" → UNLIMITED_PAGES.
-std::optional<int> pdf_limit_pages(const QString& tile_value);
-inline bool is_unlimited(const QString& tile_value) {
-    return tile_value.trimmed().compare(QStringLiteral("ALL"), Qt::CaseInsensitive) == 0;
-}
 
 // Points shown after a scored session: half the score, ±10 for a maximised window,
 // one point per second of peeking and five per distraction; never below 0.

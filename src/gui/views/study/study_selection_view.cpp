@@ -35,8 +35,6 @@ constexpr int PREVIEW_HEIGHT = 300;
 constexpr int PREVIEW_EXPANSION_MS = 800;
 constexpr int PREVIEW_DELAY_MS = 500;
 constexpr int FORCED_CAMERA_COUNT = 3;
-constexpr std::int64_t ALL_TEXT_CHARS = 10'000'000;
-constexpr int ALL_PDF_PAGES = 10'000;
 
 const QString ALL_SUBJECTS = QStringLiteral("ALL_SUBJECTS");
 

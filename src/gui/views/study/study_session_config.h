@@ -6,6 +6,10 @@
 
 namespace kestrova {
 
+// A limit tile showing "ALL" sends these: more than any library holds.
+inline constexpr std::int64_t ALL_TEXT_CHARS = 10'000'000;
+inline constexpr int ALL_PDF_PAGES = 10'000;
+
 struct StudySessionConfig {
     int duration = 30;                 // minutes
     std::int64_t text_limit = 10'000;  // characters; 10,000,000 for "ALL"
