@@ -111,8 +111,10 @@ private:
     QProcessEnvironment env_;
 };
 
-// Argument 0: an empty library; 1: the heavy library.
-void BM_ProcessStartToWindowShown(benchmark::State& state) {
+// Argument 0: an empty library; 1: the heavy library. One untimed start places the
+// configuration and the store; then `measure` (seconds, negative on failure) is timed.
+template <class Measure>
+void time_child_runs(benchmark::State& state, const char* failure, Measure measure) {
     ChildStarts starts;
     if (state.range(0) == 1 && !starts.place_heavy_library()) {
         state.SkipWithError("the heavy library could not be placed");
@@ -123,13 +125,20 @@ void BM_ProcessStartToWindowShown(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const qint64 elapsed = starts.time_start();
+        const double elapsed = measure(starts);
         if (elapsed < 0) {
-            state.SkipWithError("the child did not show its window");
+            state.SkipWithError(failure);
             break;
         }
-        state.SetIterationTime(static_cast<double>(elapsed) / 1000.0);
+        state.SetIterationTime(elapsed);
     }
+}
+
+void BM_ProcessStartToWindowShown(benchmark::State& state) {
+    time_child_runs(state, "the child did not show its window", [](ChildStarts& starts) {
+        const qint64 milliseconds = starts.time_start();
+        return milliseconds < 0 ? -1.0 : static_cast<double>(milliseconds) / 1000.0;
+    });
 }
 BENCHMARK(BM_ProcessStartToWindowShown)
     ->Arg(0)
@@ -138,25 +147,9 @@ BENCHMARK(BM_ProcessStartToWindowShown)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-// Argument 0: an empty library; 1: the heavy library.
 void BM_FirstVisitToLibrary(benchmark::State& state) {
-    ChildStarts starts;
-    if (state.range(0) == 1 && !starts.place_heavy_library()) {
-        state.SkipWithError("the heavy library could not be placed");
-        return;
-    }
-    if (starts.time_start() < 0) {
-        state.SkipWithError("the child did not show its window");
-        return;
-    }
-    for (auto _ : state) {
-        const double elapsed = starts.time_library_visit();
-        if (elapsed < 0) {
-            state.SkipWithError("the child did not show the library");
-            break;
-        }
-        state.SetIterationTime(elapsed);
-    }
+    time_child_runs(state, "the child did not show the library",
+                    [](ChildStarts& starts) { return starts.time_library_visit(); });
 }
 BENCHMARK(BM_FirstVisitToLibrary)
     ->Arg(0)
