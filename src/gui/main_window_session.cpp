@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -14,6 +13,7 @@
 
 #include "core/config.h"
 #include "gui/focus/eye_tracking_widget.h"
+#include "gui/kit/camera_frames.h"
 #include "gui/kit/juice_manager.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/biometric_link_card.h"
@@ -158,10 +158,9 @@ void MainWindow::_tick_session_clock() {
 }
 
 void MainWindow::_on_session_frame(cv::Mat frame, bool /*is_looking*/, FaceLandmarks landmarks) {
-    if (session_panel_->isHidden() || frame.empty() || frame.type() != CV_8UC3) return;
-    const QImage picture = QImage(frame.data, frame.cols, frame.rows,
-                                  static_cast<qsizetype>(frame.step), QImage::Format_BGR888)
-                               .convertToFormat(QImage::Format_RGB888);
+    if (session_panel_->isHidden()) return;
+    const QImage picture = frame_to_image(frame);
+    if (picture.isNull()) return;
     BiometricLinkCard* card = session_panel_->camera_card();
     card->update_frame(picture);
     if (landmarks.detected) {
