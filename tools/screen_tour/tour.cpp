@@ -155,6 +155,14 @@ std::vector<Shot> tour_shots() {
     const auto after_library = std::find_if(
         shots.begin(), shots.end(), [](const Shot& shot) { return shot.name == "recall_decks"; });
     shots.insert(after_library, study.begin(), study.end());
+    // Before the theme samples, so these pages show in the default theme.
+    const auto before_themes = [&shots] {
+        return std::find_if(shots.begin(), shots.end(),
+                            [](const Shot& shot) { return shot.name == "dashboard_daylight"; });
+    };
+    for (auto&& more : {mcq_shots(), settings_shots(), account_shots()}) {
+        shots.insert(before_themes(), more.begin(), more.end());
+    }
     return shots;
 }
 

@@ -16,7 +16,7 @@ class QWidget;
 namespace kestrova::tour {
 
 // Navigation indices of the screens the tour visits.
-enum Screen { DASHBOARD = 0, LIBRARY = 1, STUDY_MODE = 2, RECALL = 4, ANALYTICS = 5 };
+enum Screen { DASHBOARD = 0, LIBRARY = 1, STUDY_MODE = 2, MCQ = 3, RECALL = 4, ANALYTICS = 5, SETTINGS = 6 };
 
 class Tour {
 public:
@@ -63,5 +63,11 @@ struct Shot {
 std::vector<Shot> tour_shots();
 // Study mode's states, from a selection to the scored results and back.
 std::vector<Shot> study_shots();
+// The multiple-choice practice page: hub, question, results, review, generation.
+std::vector<Shot> mcq_shots();
+// One shot per settings tab.
+std::vector<Shot> settings_shots();
+// The lock screen shown until the user has signed in.
+std::vector<Shot> account_shots();
 
 }  // namespace kestrova::tour
