@@ -52,6 +52,7 @@ private slots:
     void word_counts();
     void cards_without_topic_or_subject_are_left_out();
     void file_without_the_listing_index_gets_it_keeping_its_data();
+    void stored_word_counts_follow_their_texts();
 };
 
 void ListingsTest::counts_documents_by_type_per_subject() {
@@ -257,6 +258,42 @@ void ListingsTest::file_without_the_listing_index_gets_it_keeping_its_data() {
     QCOMPARE(listings[0].word_count, 2);
     QCOMPARE(store->get_card(pdf)->content, std::string("JVBERi0="));
     QCOMPARE(store.text("PRAGMA integrity_check").value(), std::string("ok"));
+}
+
+// Listing reads counts kept beside the cards; whatever way a text was stored,
+// changed or removed, the listing still shows its true count.
+void ListingsTest::stored_word_counts_follow_their_texts() {
+    TempDatabase store;
+    const auto topic = store->create_topic(store->create_subject("Bio"), "Cells");
+    const auto kept = store->create_card(topic, "Kept", "one two three", "study_text");
+    const auto removed = store->create_card(topic, "Removed", "one two", "study_text");
+    store->create_card(topic, "Slides", "JVBERi0=", "pdf");
+    QCOMPARE(store.integer("SELECT COUNT(*) FROM card_word_counts"), 2);
+
+    // Stored by another program, which knows nothing of the counts.
+    store.exec("INSERT INTO cards (topic_id, title, content, card_type) VALUES (" +
+               std::to_string(topic) + ", 'Outside', 'a b c d', 'study_text')");
+    // Edited by another program after its count was kept.
+    store.exec("UPDATE cards SET content = 'just one' WHERE id = " + std::to_string(kept));
+    store->delete_card(removed);
+    QCOMPARE(store.integer("SELECT COUNT(*) FROM card_word_counts WHERE card_id = ?", removed), 0);
+
+    const auto words_of = [&store](const std::string& title) {
+        for (const CardListing& listing : store->list_documents()) {
+            if (listing.title == title) return listing.word_count;
+        }
+        return std::int64_t(-1);
+    };
+    QCOMPARE(words_of("Kept"), std::int64_t(2));
+    QCOMPARE(words_of("Outside"), std::int64_t(4));
+    QCOMPARE(words_of("Removed"), std::int64_t(-1));
+
+    // The next connect keeps the counts that were missing.
+    store->close();
+    store->connect();
+    QCOMPARE(store.integer("SELECT COUNT(*) FROM card_word_counts"), 2);
+    QCOMPARE(words_of("Kept"), std::int64_t(2));
+    QCOMPARE(words_of("Outside"), std::int64_t(4));
 }
 
 KESTROVA_TEST(ListingsTest);

@@ -7,6 +7,7 @@
 #include "core/database/database.h"
 #include "core/database/review_order.h"
 #include "core/database/statement.h"
+#include "core/database/word_count.h"
 #include "core/database/value_forms.h"
 
 namespace kestrova {
@@ -221,6 +222,11 @@ std::int64_t Database::create_card(std::int64_t topic_id, const std::string& tit
               db_values::utc_timestamp())
         .run();
     const std::int64_t id = sql::last_insert_id(db);
+    if (card_type == "study_text") {
+        Statement(db, "INSERT OR REPLACE INTO card_word_counts (card_id, words) VALUES (?, ?)")
+            .bind(id, count_text_words(content))
+            .run();
+    }
     transaction.commit();
     return id;
 }

@@ -1,7 +1,8 @@
 // Lists and counts of documents for screens that show cards without their contents.
 // A PDF card carries its whole file, and every column stored after `content` sits
 // behind it in the row: these reads take what they need from the listing index
-// (see migrations.cpp) and touch a card's row only to count a study text's words.
+// (see migrations.cpp) and the stored word counts, and touch a card's row only for
+// a study text whose count is missing.
 #include <sqlite3.h>
 
 #include "core/database/database.h"
@@ -26,9 +27,10 @@ std::vector<CardListing> Database::list_documents(std::optional<std::int64_t> su
     // planner off the review-date index, which would visit every card's row.
     std::string query =
         std::string("SELECT c.id, c.topic_id, c.title, c.card_type, c.study_count, ") +
-        "CASE WHEN c.card_type = 'study_text' THEN " + WORD_COUNT_FUNCTION +
-        "(c.content) ELSE 0 END, t.name, s.name, s.id FROM cards c "
+        "CASE WHEN c.card_type = 'study_text' THEN COALESCE(w.words, " + WORD_COUNT_FUNCTION +
+        "(c.content)) ELSE 0 END, t.name, s.name, s.id FROM cards c "
         "JOIN topics t ON t.id = c.topic_id JOIN subjects s ON s.id = t.subject_id "
+        "LEFT JOIN card_word_counts w ON w.card_id = c.id "
         "WHERE c.card_type IN (" +
         types + ")";
     if (by_subject) query += " AND t.subject_id = ?";

@@ -7,6 +7,7 @@
 
 #include "core/database/database.h"
 #include "core/database/statement.h"
+#include "core/database/word_count.h"
 
 namespace kestrova {
 namespace {
@@ -80,6 +81,26 @@ void migrate_to_4(sqlite3* db) {
     add_column_if_missing(db, "mcq_history", "questions_json", "TEXT");
 }
 
+// Study texts' word counts, kept beside the cards so that listing a library never
+// reads the texts themselves. A card's count is written with the card; counts
+// missing for cards stored some other way (an older file, another program) are
+// filled here, and a listing computes any still missing. A changed or deleted text
+// takes its count with it.
+void ensure_word_counts(sqlite3* db) {
+    sql::exec(db,
+              "CREATE TABLE IF NOT EXISTS card_word_counts ("
+              " card_id INTEGER PRIMARY KEY, words INTEGER NOT NULL);"
+              "CREATE TRIGGER IF NOT EXISTS card_word_counts_on_delete AFTER DELETE ON cards "
+              "BEGIN DELETE FROM card_word_counts WHERE card_id = old.id; END;"
+              "CREATE TRIGGER IF NOT EXISTS card_word_counts_on_update "
+              "AFTER UPDATE OF content, card_type ON cards "
+              "BEGIN DELETE FROM card_word_counts WHERE card_id = old.id; END;");
+    sql::exec(db, std::string("INSERT INTO card_word_counts (card_id, words) SELECT c.id, ") +
+                      WORD_COUNT_FUNCTION +
+                      "(c.content) FROM cards c WHERE c.card_type = 'study_text' AND NOT EXISTS "
+                      "(SELECT 1 FROM card_word_counts w WHERE w.card_id = c.id)");
+}
+
 // Indexes over columns that a later version added cannot be in the schema script,
 // which also runs on old files before their migrations. They are made here instead,
 // after the migrations on every connect, so new and migrated files alike have them.
@@ -90,6 +111,7 @@ void ensure_late_indexes(sqlite3* db) {
     sql::exec(db,
               "CREATE INDEX IF NOT EXISTS idx_cards_listing ON cards "
               "(topic_id, card_type, next_review, created_at, study_count, title)");
+    ensure_word_counts(db);
 }
 
 }  // namespace
