@@ -2,11 +2,16 @@
 // legacy takeover, and the failures of connecting and of a missing connection.
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <unistd.h>
+#include <optional>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 
+#include "core/database/store_open_error.h"
 #include "database/db_fixture.h"
 #include "support/test_registry.h"
 
@@ -145,8 +150,14 @@ private slots:
     void legacy_takeover_only_for_the_standard_name();
     void operations_need_a_connection();
     void close_is_safe_twice_and_scoped_use_closes();
-    void file_that_is_not_a_database_fails_to_connect();
-    void missing_schema_script_fails_on_a_new_file();
+    void unusable_file_is_refused_untouched_data();
+    void unusable_file_is_refused_untouched();
+    void missing_schema_script_creates_no_store();
+    void folder_that_cannot_be_made_is_named();
+    void read_only_store_is_refused();
+    void connect_waits_for_another_program_holding_the_file();
+    void read_then_write_waits_for_another_writer();
+    void ordinary_connect_writes_nothing();
     void locked_database_reports_sqlite_error_and_keeps_nothing();
     void shared_instance_is_connected_once();
 };
@@ -400,27 +411,188 @@ void ConnectionTest::close_is_safe_twice_and_scoped_use_closes() {
     QVERIFY(store->get_subject_by_name("Inside").has_value());
 }
 
-void ConnectionTest::file_that_is_not_a_database_fails_to_connect() {
+// Files SQLite cannot use as a store: each is refused as damaged and left exactly as
+// it was, so that the user's copy can still be rescued.
+void ConnectionTest::unusable_file_is_refused_untouched_data() {
+    QTest::addColumn<std::string>("kind");
+    QTest::newRow("garbage") << std::string("garbage");
+    QTest::newRow("shorter than a header") << std::string("short");
+    QTest::newRow("store cut in half") << std::string("truncated");
+    QTest::newRow("store with its first page wiped") << std::string("wiped");
+}
+
+void ConnectionTest::unusable_file_is_refused_untouched() {
+    QFETCH(std::string, kind);
     QTemporaryDir dir;
     const std::filesystem::path path =
         std::filesystem::path(dir.path().toStdString()) / "kestrova.db";
-    const std::string garbage(4096, 'x');
-    write_bytes(path, garbage);
+    std::string bytes;
+    if (kind == "garbage") {
+        bytes = std::string(4096, 'x');
+    } else if (kind == "short") {
+        bytes = "SQLite format 3";
+    } else {
+        {
+            Database db(path);
+            db.connect();
+            const auto topic = db.create_topic(db.create_subject("Bio"), "Cells");
+            for (int i = 0; i < 200; ++i) {
+                db.create_card(topic, "card " + std::to_string(i), std::string(2000, 'a'),
+                               "study_text");
+            }
+        }
+        bytes = read_bytes(path);
+        if (kind == "truncated") {
+            bytes.resize(bytes.size() / 2);
+        } else {
+            std::fill(bytes.begin() + 100, bytes.begin() + 4096, '\x5a');
+        }
+    }
+    write_bytes(path, bytes);
+
     Database db(path);
-    QCOMPARE(error_of([&] { db.connect(); }), std::string("file is not a database"));
+    try {
+        db.connect();
+        QFAIL("the unusable file was opened");
+    } catch (const StoreOpenError& error) {
+        QCOMPARE(error.problem(), StoreProblem::Damaged);
+        QCOMPARE(error.path(), path);
+    }
     QVERIFY(!db.is_connected());
-    QCOMPARE(read_bytes(path), garbage);
+    QCOMPARE(read_bytes(path), bytes);
+    QVERIFY(!std::filesystem::exists(path.string() + "-wal"));
 }
 
-void ConnectionTest::missing_schema_script_fails_on_a_new_file() {
+void ConnectionTest::missing_schema_script_creates_no_store() {
     QTemporaryDir dir;
     QTemporaryDir no_resources;
     qputenv("KESTROVA_RESOURCE_DIR", no_resources.path().toUtf8());
-    Database db(std::filesystem::path(dir.path().toStdString()) / "kestrova.db");
-    const std::string error = error_of([&] { db.connect(); });
+    const auto path = std::filesystem::path(dir.path().toStdString()) / "data" / "kestrova.db";
+    Database db(path);
+    std::optional<StoreProblem> problem;
+    try {
+        db.connect();
+    } catch (const StoreOpenError& error) {
+        problem = error.problem();
+    }
     qunsetenv("KESTROVA_RESOURCE_DIR");
-    QCOMPARE(error, std::string("no such table: schema_version"));
+    QCOMPARE(problem, std::optional(StoreProblem::MissingSchema));
     QVERIFY(!db.is_connected());
+    QVERIFY(!std::filesystem::exists(path));
+}
+
+void ConnectionTest::folder_that_cannot_be_made_is_named() {
+    QTemporaryDir dir;
+    const auto blocker = std::filesystem::path(dir.path().toStdString()) / "a-file";
+    write_bytes(blocker, "not a folder");
+    Database db(blocker / "data" / "kestrova.db");
+    try {
+        db.connect();
+        QFAIL("a store was opened under a file");
+    } catch (const StoreOpenError& error) {
+        QCOMPARE(error.problem(), StoreProblem::CannotCreate);
+        QVERIFY(std::string(error.what()).find((blocker / "data").string()) != std::string::npos);
+    }
+}
+
+void ConnectionTest::read_only_store_is_refused() {
+    if (::geteuid() == 0) QSKIP("the superuser writes read-only files");
+    TempDatabase store;
+    store->create_subject("Kept");
+    store->close();
+    std::filesystem::permissions(store.path(), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    try {
+        store->connect();
+        QFAIL("a read-only store was opened for writing");
+    } catch (const StoreOpenError& error) {
+        QCOMPARE(error.problem(), StoreProblem::ReadOnly);
+    }
+    std::filesystem::permissions(store.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    store->connect();
+    QVERIFY(store->get_subject_by_name("Kept").has_value());
+}
+
+namespace {
+
+// Another program's connection that holds `lock` on the store until released from
+// a thread of its own, as a second process would.
+class OtherProgram {
+public:
+    OtherProgram(const std::filesystem::path& path, const char* lock) {
+        QCOMPARE_EQ(sqlite3_open(path.string().c_str(), &db_), SQLITE_OK);
+        sql::exec(db_, lock);
+    }
+    ~OtherProgram() {
+        if (releaser_.joinable()) releaser_.join();
+        sqlite3_close(db_);
+    }
+    // Writes a row and commits once the main thread has started waiting.
+    void commit_soon(std::atomic<bool>& started) {
+        releaser_ = std::thread([this, &started] {
+            while (!started) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sql::exec(db_, "INSERT INTO subjects (name) VALUES ('From the other program')");
+            sql::exec(db_, "COMMIT");
+        });
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::thread releaser_;
+};
+
+}  // namespace
+
+void ConnectionTest::connect_waits_for_another_program_holding_the_file() {
+    TempDatabase store;
+    store->close();
+    std::atomic<bool> started = false;
+    OtherProgram other(store.path(), "BEGIN EXCLUSIVE");
+    other.commit_soon(started);
+    started = true;
+    store->connect();
+    QVERIFY(store->get_subject_by_name("From the other program").has_value());
+}
+
+void ConnectionTest::read_then_write_waits_for_another_writer() {
+    TempDatabase store;
+    const auto subject = store->create_subject("Bio");
+    std::atomic<bool> started = false;
+    OtherProgram other(store.path(), "BEGIN IMMEDIATE");
+    other.commit_soon(started);
+    started = true;
+    // A unit that reads before it writes: it waits for the other writer instead of
+    // failing at its first write with a stale read.
+    {
+        sqlite3* db = store->connection();
+        sql::Transaction unit(db);
+        const auto before = sql::query_int(db, "SELECT COUNT(*) FROM topics").value_or(-1);
+        sql::Statement(db, "INSERT INTO topics (subject_id, name) VALUES (?, ?)")
+            .bind(subject, "Cells " + std::to_string(before))
+            .run();
+        unit.commit();
+    }
+    QVERIFY(store->get_subject_by_name("From the other program").has_value());
+    QCOMPARE(store.rows("topics"), 1);
+}
+
+void ConnectionTest::ordinary_connect_writes_nothing() {
+    TempDatabase store;
+    store->create_subject("Bio");
+    store->close();
+    sqlite3* probe = nullptr;
+    QCOMPARE(sqlite3_open(store.path().string().c_str(), &probe), SQLITE_OK);
+    const auto change_counter = [probe] {
+        return sql::query_int(probe, "PRAGMA data_version").value_or(-1);
+    };
+    const auto before = sql::query_int(probe, "SELECT COUNT(*) FROM sqlite_master");
+    const auto version_before = change_counter();
+    store->connect();
+    QCOMPARE(change_counter(), version_before);
+    QCOMPARE(sql::query_int(probe, "SELECT COUNT(*) FROM sqlite_master"), before);
+    sqlite3_close(probe);
 }
 
 void ConnectionTest::locked_database_reports_sqlite_error_and_keeps_nothing() {

@@ -9,6 +9,7 @@
 
 #include "core/database/migrations.h"
 #include "core/database/statement.h"
+#include "core/database/store_open_error.h"
 #include "core/database/word_count.h"
 #include "core/error.h"
 #include "core/paths.h"
@@ -21,6 +22,7 @@ constexpr const char* LEGACY_FILE_NAME = "varnholt.db";
 // How long a write waits for another process that holds the file before SQLite
 // reports "database is locked".
 constexpr int BUSY_TIMEOUT_MS = 5000;
+constexpr const char* SCHEMA_SCRIPT = "kestrova/core/schema.sql";
 
 // Copies contents, modification time and permissions, like a file manager's copy.
 void copy_with_metadata(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -43,8 +45,26 @@ sqlite3* Database::connection() const {
 
 void Database::connect() {
     close();
-    if (db_path_.has_parent_path()) std::filesystem::create_directories(db_path_.parent_path());
+    namespace fs = std::filesystem;
+    // Checked before anything is created, so that a program without its resources
+    // leaves no empty store behind.
+    if (!fs::exists(resource_path(SCHEMA_SCRIPT))) {
+        throw StoreOpenError(StoreProblem::MissingSchema, db_path_,
+                             "The program's resource folder is missing or incomplete (" +
+                                 resource_path(SCHEMA_SCRIPT).string() + " not found).");
+    }
+    if (db_path_.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(db_path_.parent_path(), ec);
+        if (ec) {
+            throw StoreOpenError(StoreProblem::CannotCreate, db_path_,
+                                 "The folder " + db_path_.parent_path().string() +
+                                     " cannot be created (" + ec.message() + ").");
+        }
+    }
     take_over_legacy_file();
+    // A file SQLite cannot use is left exactly as it is.
+    check_store_file(db_path_);
 
     sqlite3* handle = nullptr;
     const int rc =
@@ -54,12 +74,20 @@ void Database::connect() {
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+        StoreOpenError error = store_open_error(handle, db_path_, message);
         sqlite3_close(handle);
-        throw Error(message);
+        throw error;
     }
     conn_ = handle;
+    // Before the first statement: even the first read waits for another program
+    // that holds the file.
+    sqlite3_busy_timeout(conn_, BUSY_TIMEOUT_MS);
+    if (sqlite3_db_readonly(conn_, "main") == 1) {
+        close();
+        throw StoreOpenError(StoreProblem::ReadOnly, db_path_,
+                             "The file is read-only, so nothing could be saved.");
+    }
     try {
-        sqlite3_busy_timeout(conn_, BUSY_TIMEOUT_MS);
         // A write-ahead log makes a commit cost no disk flush of its own (the log is
         // flushed at checkpoints), so writes stay quick on slow disks; the file can
         // never be corrupted by a crash, and at worst a power cut loses the last writes.
@@ -71,9 +99,13 @@ void Database::connect() {
         register_word_count(conn_);
         run_schema_script();
         run_migrations(conn_);
-    } catch (...) {
+    } catch (const StoreOpenError&) {
         close();
         throw;
+    } catch (const std::exception& error) {
+        StoreOpenError classified = store_open_error(conn_, db_path_, error.what());
+        close();
+        throw classified;
     }
 }
 
@@ -104,9 +136,13 @@ void Database::take_over_legacy_file() {
 }
 
 void Database::run_schema_script() {
-    const std::filesystem::path script_path = resource_path("kestrova/core/schema.sql");
+    const std::filesystem::path script_path = resource_path(SCHEMA_SCRIPT);
     std::ifstream file(script_path, std::ios::binary);
-    if (!file) return;
+    if (!file) {
+        throw StoreOpenError(StoreProblem::MissingSchema, db_path_,
+                             "The program's resource " + script_path.string() +
+                                 " cannot be read.");
+    }
     std::ostringstream script;
     script << file.rdbuf();
     sql::Transaction transaction(conn_);

@@ -137,8 +137,12 @@ void run_migrations(sqlite3* db) {
         version = 4;
     }
     ensure_late_indexes(db);
-    sql::exec(db, "DELETE FROM schema_version");
-    sql::Statement(db, "INSERT INTO schema_version (version) VALUES (?)").bind(version).run();
+    // Rewritten only when it changed, so that an ordinary start writes nothing.
+    if (sql::query_int(db, "SELECT COUNT(*) FROM schema_version").value_or(0) != 1 ||
+        sql::query_int(db, "SELECT version FROM schema_version LIMIT 1").value_or(0) != version) {
+        sql::exec(db, "DELETE FROM schema_version");
+        sql::Statement(db, "INSERT INTO schema_version (version) VALUES (?)").bind(version).run();
+    }
     transaction.commit();
 }
 

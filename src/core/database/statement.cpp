@@ -107,18 +107,27 @@ std::optional<std::string> Row::opt_text() {
     return std::nullopt;
 }
 
-Transaction::Transaction(sqlite3* db) : db_(db) { exec(db_, "SAVEPOINT kestrova_unit"); }
+// The outermost unit takes the write lock at once (BEGIN IMMEDIATE): a unit that
+// reads and then writes would otherwise fail at its first write, without waiting,
+// whenever another connection wrote in between. Units inside it are savepoints.
+Transaction::Transaction(sqlite3* db) : db_(db), outermost_(sqlite3_get_autocommit(db) != 0) {
+    exec(db_, outermost_ ? "BEGIN IMMEDIATE" : "SAVEPOINT kestrova_unit");
+}
 
 Transaction::~Transaction() {
     if (!open_) return;
     // Best effort: SQLite may already have rolled the whole transaction back itself
-    // (for example after a busy or I/O error), and then there is no savepoint left.
+    // (for example after a busy or I/O error), and then there is nothing to undo.
+    if (outermost_) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
     sqlite3_exec(db_, "ROLLBACK TO kestrova_unit; RELEASE kestrova_unit", nullptr, nullptr,
                  nullptr);
 }
 
 void Transaction::commit() {
-    exec(db_, "RELEASE kestrova_unit");
+    exec(db_, outermost_ ? "COMMIT" : "RELEASE kestrova_unit");
     open_ = false;
 }
 

@@ -104,6 +104,7 @@ public:
 
 private:
     sqlite3* db_;
+    bool outermost_;
     bool open_ = true;
 };
 
