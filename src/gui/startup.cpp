@@ -15,6 +15,7 @@
 #include "gui/main_window.h"
 #include "gui/message_box.h"
 #include "gui/platform/crash_box.h"
+#include "gui/startup_failure.h"
 
 namespace kestrova {
 namespace {
@@ -66,6 +67,7 @@ int run_kestrova(int argc, char** argv) {
     } catch (const MissingComponent& error) {
         log_error(std::string("Import Error: ") + error.what() + "\n" +
                   diagnostic_trace(typeid(error).name()));
+        explain_missing_resources(argc, argv, error.what());
         return 1;
     } catch (const std::exception& error) {
         log_error(std::string("Startup Error: ") + error.what() + "\n" +
@@ -78,12 +80,13 @@ int run_kestrova(int argc, char** argv) {
 int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> config) {
     close_existing_instances();
     load_dotenv();
-    // An older instance that was killed, or one that crashed, may have left the taskbar
-    // hidden; its marker tells. After .env, which may set APPDATA.
-    restore_after_unclean_exit(get_data_dir());
 
     KestrovaApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // After .env, which may set APPDATA; with the application, so that a failure
+    // is shown in a box instead of ending the program silently.
+    db = open_store_or_explain(db);
+    if (!db) return 1;
 
     // Wrong values in the settings file only cost their own keys; the user is told
     // which, once the window is up.
