@@ -17,6 +17,7 @@
 #include "support/core_stdout_capture.h"
 #include "support/test_registry.h"
 #include "test_gui_database_fixture.h"
+#include "test_library_fixture.h"
 
 using namespace kestrova;
 using kestrova::test::FacadeFixture;
@@ -244,6 +245,7 @@ void DashboardViewTest::manual_mission_completes_through_its_button() {
 }
 
 void DashboardViewTest::failures_go_to_the_console() {
+    // ... and a change that could not be kept is also told in the window.
     FacadeFixture fixture;
     GUIDatabase& db = *fixture.facade;
     DashboardView view(&db);
@@ -259,7 +261,12 @@ void DashboardViewTest::failures_go_to_the_console() {
     QVERIFY(view.mission_cards().size() > 0);  // nothing was rebuilt
 
     StdoutCapture completion_output;
-    emit shield->check_clicked(shield->habit_id());
+    {
+        test::ScopedMessageBoxes boxes;
+        emit shield->check_clicked(shield->habit_id());
+        QCOMPARE(boxes.requests.size(), std::size_t{1});
+        QCOMPARE(boxes.requests[0].title, QString("Not Saved"));
+    }
     QVERIFY2(
         QString::fromStdString(completion_output.text()).startsWith("Mission Completion Error: "),
         completion_output.text().c_str());

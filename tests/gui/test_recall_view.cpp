@@ -555,9 +555,16 @@ void RecallViewTest::failures_are_reported() {
     start_deck(view, "Optics");
     db.close();
 
-    // A grade that cannot be stored still counts in the run, which goes on.
+    // A grade that cannot be stored still counts in the run, which goes on; the
+    // user is told it was not kept.
     StdoutCapture output;
-    grade(view, Good);
+    {
+        ScopedMessageBoxes boxes;
+        grade(view, Good);
+        QCOMPARE(boxes.requests.size(), std::size_t{1});
+        QCOMPARE(boxes.requests[0].title, QString("Not Saved"));
+        QVERIFY(boxes.requests[0].text.startsWith("The grade of this card could not be saved."));
+    }
     QVERIFY2(QString::fromStdString(output.text()).startsWith("Error updating card: "),
              output.text().c_str());
     QCOMPARE(view.correct_count(), std::int64_t{1});

@@ -16,6 +16,7 @@
 #include "gui/views/dashboard/metric_tile.h"
 #include "gui/views/dashboard/mission_card.h"
 #include "gui/views/view_helpers.h"
+#include "gui/write_failure.h"
 
 namespace kestrova {
 
@@ -182,6 +183,7 @@ void DashboardView::_complete_mission(qint64 habit_id) {
         db_->complete_manual_habit(habit_id);
     } catch (const std::exception& e) {
         std::cout << "Mission Completion Error: " << e.what() << std::endl;
+        tell_not_saved(this, QStringLiteral("The completed mission"), e);
         return;
     }
     refresh();

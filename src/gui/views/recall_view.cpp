@@ -13,6 +13,7 @@
 #include "gui/views/recall/recall_deck_page.h"
 #include "gui/views/recall/recall_practice_page.h"
 #include "gui/views/recall/recall_results_page.h"
+#include "gui/write_failure.h"
 
 namespace kestrova {
 
@@ -117,6 +118,7 @@ void RecallView::_grade(int quality) {
             db_->record_recall_attempt(current_card_->id, quality);
         } catch (const std::exception& e) {
             std::cout << "Error updating card: " << e.what() << std::endl;
+            tell_not_saved(this, QStringLiteral("The grade of this card"), e);
         }
     }
     _show_next_card();

@@ -38,6 +38,7 @@
 #include "gui/views/study/study_recall_view.h"
 #include "gui/views/study/study_results_view.h"
 #include "gui/views/study/study_selection_view.h"
+#include "gui/write_failure.h"
 
 namespace kestrova {
 
@@ -455,6 +456,7 @@ void StudyModeView::on_score_finished(const RecallScoreResult& result) {
         }
     } catch (const std::exception& e) {
         print_error("Error incrementing study count: ", e);
+        tell_not_saved(this, QStringLiteral("The study count of these documents"), e);
     }
 
     const QString recalled = study::bullet_list(result.recalled());
@@ -479,6 +481,7 @@ void StudyModeView::on_score_finished(const RecallScoreResult& result) {
             }
         } catch (const std::exception& e) {
             print_error("Error saving session result: ", e);
+            tell_not_saved(this, QStringLiteral("The result of this session"), e);
         }
     }
     emit session_ended();

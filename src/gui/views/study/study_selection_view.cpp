@@ -25,6 +25,7 @@
 #include "gui/message_box.h"
 #include "gui/views/study/asset_row_delegate.h"
 #include "gui/views/study/study_tile_stepper.h"
+#include "gui/write_failure.h"
 #include "vision/camera_worker.h"
 
 namespace kestrova {
@@ -394,6 +395,7 @@ void StudySelectionView::save_show_overlay(bool show) {
         save_config(config);
     } catch (const std::exception& error) {
         std::cout << "Error saving settings: " << error.what() << std::endl;
+        tell_not_saved(this, QStringLiteral("The overlay setting"), error);
     }
 }
 

@@ -1,0 +1,17 @@
+// A change the user made that could not be stored: besides the console line, the
+// user is told in the window, so nobody believes it was kept.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+class QWidget;
+
+namespace kestrova {
+
+inline constexpr const char* NOT_SAVED_TITLE = "Not Saved";
+
+// A warning box: "{what} could not be saved." with the cause and the usual way out.
+void tell_not_saved(QWidget* parent, const QString& what, const std::exception& error);
+
+}  // namespace kestrova
