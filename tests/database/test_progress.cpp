@@ -89,23 +89,23 @@ void ProgressTest::get_streak_creates_the_row_once() {
 
 void ProgressTest::xp_goes_to_the_global_row() {
     TempDatabase store;
-    store->add_xp(50);  // no global row yet: nothing happens
-    QCOMPARE(store.rows("streaks"), 0);
+    // XP paid before anything read the streak is kept: the row is made for it.
+    store->add_xp(50);
+    QCOMPARE(store.rows("streaks"), 1);
     const auto subject = store->create_subject("Math");
     store->get_streak(subject);
-    store->get_streak();
     store->add_xp(30);
     store->add_xp(20);
-    QCOMPARE(store->get_streak().total_xp, 50);
-    QCOMPARE(store->get_streak().daily_xp, 50);
+    QCOMPARE(store->get_streak().total_xp, 100);
+    QCOMPARE(store->get_streak().daily_xp, 100);
     QCOMPARE(store->get_streak(subject).total_xp, 0);
+    QCOMPARE(store.rows("streaks"), 2);
 }
 
 void ProgressTest::update_streak_adds_xp_by_row_kind() {
     TempDatabase store;
     const auto subject = store->create_subject("Math");
-    store->get_streak();
-    store->get_streak(subject);
+    // No row read yet for either: the first update makes them.
     store->update_streak(std::nullopt, 3, 7, "2024-05-01", 40);
     store->update_streak(subject, 2, 2, "2024-05-02", 15);
     store->update_streak(std::nullopt, 4, 7, "2024-05-02");

@@ -85,6 +85,11 @@ void SchedulerTest::sm2_update_data() {
     QTest::newRow("low easiness raised on failure") << 1 << 1.2 << 6 << 2 << 1.3 << 1 << 0 << 1;
     QTest::newRow("quality 7 is 5") << 7 << 2.5 << 0 << 0 << 2.6 << 1 << 1 << 5;
     QTest::newRow("quality -1 is 0") << -1 << 2.5 << 6 << 2 << 2.5 << 1 << 0 << 0;
+    // The wait never passes a hundred years, however far the product would go.
+    QTest::newRow("capped at 36,500 days") << 5 << 2.5 << 20000 << 9 << 2.6 << 36500 << 10 << 5;
+    QTest::newRow("past a whole number's range") << 5 << 3.0 << 2147483647 << 30 << 3.1 << 36500
+                                                 << 31 << 5;
+    QTest::newRow("damaged negative interval") << 4 << 2.5 << -40 << 5 << 2.5 << 1 << 6 << 4;
 }
 
 void SchedulerTest::sm2_update() {
@@ -117,6 +122,17 @@ void SchedulerTest::sm2_examples_chain() {
     QVERIFY(std::abs(result.easiness_factor - 2.8) < 1e-9);
     QCOMPARE(result.next_review, std::string("2024-03-26"));
     QCOMPARE(sm2_algorithm(4, 2.5, 0, 0).next_review, std::string("2024-03-11"));
+
+    // Graded "Easy" again and again on one day: the wait grows to the cap and the
+    // next review stays in the future instead of wrapping into the past.
+    result = sm2_algorithm(5);
+    for (int i = 0; i < 30; ++i) {
+        result = sm2_algorithm(5, result.easiness_factor, result.interval_days, result.repetitions);
+        QVERIFY(result.interval_days >= 1 && result.interval_days <= MAX_INTERVAL_DAYS);
+        QVERIFY(result.next_review > clock::today());
+    }
+    QCOMPARE(result.interval_days, MAX_INTERVAL_DAYS);
+    QCOMPARE(result.next_review, std::string("2124-02-15"));
 }
 
 void SchedulerTest::quality_from_score_table_data() {

@@ -93,9 +93,24 @@ StreakRecord Database::get_streak(std::optional<std::int64_t> subject_id) {
     return streak;
 }
 
+namespace {
+
+// XP may be paid before anything has read the streak: the row is made then, so that
+// nothing paid is dropped.
+void ensure_streak_row(sqlite3* db, std::optional<std::int64_t> subject_id) {
+    Statement(db,
+              "INSERT INTO streaks (subject_id) SELECT ? WHERE NOT EXISTS "
+              "(SELECT 1 FROM streaks WHERE subject_id IS ?)")
+        .bind(subject_id, subject_id)
+        .run();
+}
+
+}  // namespace
+
 void Database::add_xp(std::int64_t amount) {
     sqlite3* db = connection();
     Transaction transaction(db);
+    ensure_streak_row(db, std::nullopt);
     Statement(db, std::string("UPDATE streaks SET total_xp = total_xp + ?, daily_xp = daily_xp + ? "
                               "WHERE id = ") +
                       STREAK_ROW_ID)
@@ -112,6 +127,7 @@ void Database::update_streak(std::optional<std::int64_t> subject_id, std::int64_
     const std::int64_t daily_xp_to_add = subject_id ? 0 : xp_to_add;
     sqlite3* db = connection();
     Transaction transaction(db);
+    ensure_streak_row(db, subject_id);
     Statement(db, std::string("UPDATE streaks SET current_streak = ?, longest_streak = ?, "
                               "last_study_date = ?, total_xp = total_xp + ?, "
                               "daily_xp = daily_xp + ? WHERE id = ") +

@@ -27,8 +27,12 @@ SM2Result sm2_algorithm(int quality, double easiness, int interval, int repetiti
             result.interval_days = 6;
         } else {
             // Halves go to the even neighbour (the default rounding mode): 12.5 -> 12.
-            result.interval_days =
-                static_cast<int>(std::nearbyint(static_cast<double>(interval) * easiness));
+            // Computed in floating point and capped before it becomes a whole
+            // number: a card graded "Easy" again and again would otherwise overflow.
+            // A stored value that makes no number (a damaged row) starts over.
+            const double next = std::nearbyint(static_cast<double>(interval) * easiness);
+            result.interval_days = static_cast<int>(
+                std::isfinite(next) ? std::clamp(next, 1.0, double(MAX_INTERVAL_DAYS)) : 1.0);
         }
     }
 

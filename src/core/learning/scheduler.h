@@ -22,6 +22,8 @@ struct SM2Result {
 };
 
 inline constexpr double MIN_EASINESS = 1.3;
+// The longest wait between two reviews: a hundred years.
+inline constexpr int MAX_INTERVAL_DAYS = 36500;
 
 SM2Result sm2_algorithm(int quality, double easiness = 2.5, int interval = 0, int repetitions = 0);
 
