@@ -1,4 +1,10 @@
 #include <QDeadlineTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +80,7 @@ private slots:
     void refuses_unsafe_addresses_and_keys_without_sending();
     void refuses_an_untrusted_certificate();
     void works_on_worker_threads_without_event_loop();
+    void dropped_connection_is_not_sent_again();
 };
 
 void ChatClientTest::sends_the_request_the_service_expects() {
@@ -187,6 +194,68 @@ void ChatClientTest::error_texts_are_valid_utf8() {
     QCOMPARE(
         error,
         std::string("OpenAI API error (HTTP 502): <p>caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD</p>"));
+}
+
+namespace {
+
+// A service that takes each request and closes the connection without a word, and
+// counts the requests it was sent.
+class DroppingService {
+public:
+    DroppingService() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~DroppingService() {
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
+    int requests() const { return requests_; }
+
+private:
+    void serve() {
+        while (true) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) return;
+            // Read until the request's headers have come, then hang up.
+            std::string received;
+            char buffer[4096];
+            while (received.find("\r\n\r\n") == std::string::npos) {
+                const auto got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                received.append(buffer, static_cast<std::size_t>(got));
+            }
+            if (received.starts_with("POST")) ++requests_;
+            ::close(client);
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> requests_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace
+
+// A completion costs the user money: a connection dropped before any answer is an
+// error, never a reason to send the same request again.
+void ChatClientTest::dropped_connection_is_not_sent_again() {
+    DroppingService service;
+    const std::string error =
+        error_of([&] { ChatClient(TEST_API_KEY, service.base_url()).complete(simple_request()); });
+    QVERIFY2(error.starts_with("Could not reach the OpenAI API at "), error.c_str());
+    QCOMPARE(service.requests(), 1);
 }
 
 void ChatClientTest::unreachable_or_slow_service_gives_readable_errors() {

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "core/ai/one_shot_body.h"
 #include "core/ai/unicode_text.h"
 #include "core/error.h"
 #include "core/json_limits.h"
@@ -168,7 +169,11 @@ std::string ChatClient::complete(const ChatRequest& request) const {
     deadline.setSingleShot(true);
     bool timed_out = false;
 
-    QNetworkReply* reply = manager.post(http_request, request_body(request));
+    // Unbuffered and never rewound: one call sends at most one request.
+    OneShotBody upload(request_body(request));
+    http_request.setHeader(QNetworkRequest::ContentLengthHeader, upload.size());
+    http_request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    QNetworkReply* reply = manager.post(http_request, &upload);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timed_out = true;
