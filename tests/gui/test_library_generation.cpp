@@ -64,7 +64,7 @@ private slots:
     void generation_stores_cards_in_the_documents_own_topic();
     void generation_from_a_pdf_sends_the_text_of_its_pages();
     void view_stays_usable_during_generation();
-    void closing_the_view_lets_the_generation_finish();
+    void closing_the_view_cancels_the_generation();
     void failed_generation_stores_nothing_data();
     void failed_generation_stores_nothing();
     void pdf_that_does_not_open_is_reported();
@@ -256,21 +256,23 @@ void LibraryGenerationTest::view_stays_usable_during_generation() {
     QVERIFY(db().list_cards(std::string("Chemistry")).empty());
 }
 
-void LibraryGenerationTest::closing_the_view_lets_the_generation_finish() {
+// Closing the view while the service is still thinking gives the request up at
+// once: nothing is stored and nobody is told afterwards.
+void LibraryGenerationTest::closing_the_view_cancels_the_generation() {
     seed_document("Documents", "Cells divide.");
     server_->set_reply({200,
                         FakeOpenAIServer::completion_body(
                             R"({"mcq": [], "recall": [{"question": "Q?", "answer": "A"}]})"),
-                        "application/json", std::chrono::milliseconds(500)});
+                        "application/json", std::chrono::seconds(60)});
     ScopedMessageBoxes boxes;
     {
         LibraryView view(&db());
         select_first_subject(view);
         QTest::mouseClick(view.document_items()[0]->gen_btn(), Qt::LeftButton);
         QVERIFY(view.generation_worker());
+        QTRY_COMPARE(server_->requests().size(), std::size_t(1));
     }
-    // The view waited for its worker: the cards are stored and nobody reported.
-    QCOMPARE(cards_of("Documents").size(), std::size_t(2));
+    QCOMPARE(cards_of("Documents").size(), std::size_t(1));  // the document alone
     QCoreApplication::processEvents();
     QCOMPARE(boxes.titles(), QStringList{"GENERATE INTEL"});
 }

@@ -6,6 +6,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <charconv>
@@ -149,6 +150,7 @@ ChatClient::ChatClient(std::string api_key, std::string base_url, std::chrono::m
 
 std::string ChatClient::complete(const ChatRequest& request) const {
     check_key(api_key_);
+    if (QThread::currentThread()->isInterruptionRequested()) throw Error(CANCELLED_MESSAGE);
     const QUrl url = endpoint_url(base_url_);
 
     QNetworkRequest http_request(url);
@@ -179,10 +181,22 @@ std::string ChatClient::complete(const ChatRequest& request) const {
         timed_out = true;
         reply->abort();
     });
+    // The thread's owner may ask it to stop (a window closing): the request is
+    // given up at once instead of holding the owner until the deadline.
+    bool cancelled = false;
+    QTimer interruption_check;
+    QObject::connect(&interruption_check, &QTimer::timeout, &loop, [&] {
+        if (!QThread::currentThread()->isInterruptionRequested()) return;
+        cancelled = true;
+        reply->abort();
+    });
+    interruption_check.start(INTERRUPTION_CHECK_MS);
     deadline.start(timeout_);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
+    interruption_check.stop();
 
+    if (cancelled) throw Error(CANCELLED_MESSAGE);
     if (timed_out) {
         throw Error("The OpenAI API did not answer within " + seconds_text(timeout_) + " seconds.");
     }

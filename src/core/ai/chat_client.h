@@ -19,6 +19,11 @@ inline constexpr bool CHAT_CLIENT_AVAILABLE = false;
 
 inline constexpr const char* DEFAULT_OPENAI_BASE_URL = "https://api.openai.com/v1";
 
+// What a call says when its thread was asked to stop (QThread::requestInterruption).
+inline constexpr const char* CANCELLED_MESSAGE = "The request to the AI service was cancelled.";
+// How often a waiting call looks whether its thread was asked to stop.
+inline constexpr int INTERRUPTION_CHECK_MS = 50;
+
 // The service's address: OPENAI_BASE_URL when set (self-hosted compatible
 // servers), else the public service.
 std::string openai_base_url();
@@ -45,7 +50,8 @@ public:
 
     // The text of the first choice's message. Throws kestrova::Error with a
     // readable text for HTTP errors (the service's own message), network
-    // failures, the time-out and replies of the wrong shape.
+    // failures, the time-out and replies of the wrong shape; with
+    // CANCELLED_MESSAGE as soon as the calling thread is asked to stop.
     std::string complete(const ChatRequest& request) const;
 
     const std::string& base_url() const { return base_url_; }

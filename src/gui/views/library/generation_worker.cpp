@@ -26,7 +26,15 @@ GenerationWorker::GenerationWorker(GUIDatabase& db, qint64 card_id, QString subj
                                    QObject* parent)
     : QObject(parent), db_(db), card_id_(card_id), subject_name_(std::move(subject_name)) {}
 
-GenerationWorker::~GenerationWorker() { wait(); }
+// Closing the owner must not wait for the AI service: the request is given up.
+GenerationWorker::~GenerationWorker() {
+    cancel();
+    wait();
+}
+
+void GenerationWorker::cancel() {
+    if (thread_) thread_->requestInterruption();
+}
 
 void GenerationWorker::start() {
     if (is_running()) return;

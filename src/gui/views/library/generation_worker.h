@@ -23,7 +23,7 @@ public:
     // names no subject.
     GenerationWorker(GUIDatabase& db, qint64 card_id, QString subject_name,
                      QObject* parent = nullptr);
-    // Waits for a generation that is still running.
+    // Gives up a generation that is still running and waits for its thread.
     ~GenerationWorker() override;
 
     // Starts the work on a new thread; emits exactly one of finished and error.
@@ -31,6 +31,8 @@ public:
     bool is_running() const;
     // Blocks until the thread has ended.
     void wait();
+    // Asks a running request to stop; the run then ends with an error.
+    void cancel();
 
     // The work itself, blocking, on the calling thread.
     void run();

@@ -19,7 +19,15 @@ AIScoreWorker::AIScoreWorker(QString study_material, QString user_recall, QStrin
     qRegisterMetaType<RecallScoreResult>("kestrova::RecallScoreResult");
 }
 
-AIScoreWorker::~AIScoreWorker() { wait(); }
+// Closing the owner must not wait for the AI service: the request is given up.
+AIScoreWorker::~AIScoreWorker() {
+    cancel();
+    wait();
+}
+
+void AIScoreWorker::cancel() {
+    if (thread_) thread_->requestInterruption();
+}
 
 void AIScoreWorker::start() {
     if (is_running()) return;

@@ -18,7 +18,7 @@ class AIScoreWorker : public QObject {
 public:
     AIScoreWorker(QString study_material, QString user_recall, QString card_title,
                   double focus_penalty_percent = 0.0, QObject* parent = nullptr);
-    // Waits for a scoring that is still running.
+    // Gives up a scoring that is still running and waits for its thread.
     ~AIScoreWorker() override;
 
     // Starts the scoring on a new thread; each run emits exactly one of finished
@@ -27,6 +27,8 @@ public:
     bool is_running() const;
     // Blocks until the thread has ended; its signal is then waiting in the event queue.
     void wait();
+    // Asks a running request to stop; the run then ends with an error.
+    void cancel();
 
 signals:
     void finished(const kestrova::RecallScoreResult& result);
