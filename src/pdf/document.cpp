@@ -1,10 +1,16 @@
 #include "pdf/document.h"
 
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <QLoggingCategory>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "core/error.h"
 
@@ -30,11 +36,77 @@ struct BufferDrop {
     void operator()(fz_buffer* buffer) const { fz_drop_buffer(ctx, buffer); }
 };
 
+struct PageDrop {
+    fz_context* ctx;
+    void operator()(fz_page* page) const { fz_drop_page(ctx, page); }
+};
+
+using PagePtr = std::unique_ptr<fz_page, PageDrop>;
+
+const char* const STOPPED_MESSAGE = "Reading the PDF was stopped";
+
+std::string page_name(int index) { return "Page " + std::to_string(index + 1); }
+
+// MuPDF checks the cookie's abort flag between operations and counts them in its
+// progress, but it never stops on its own: this thread watches the count while a
+// page runs and raises the flag when the page goes over its budget or someone asks
+// to stop. MuPDF's documented use of the cookie is exactly this, from another thread.
+class Watchdog {
+public:
+    Watchdog(fz_cookie& cookie, std::function<bool()> stop, int max_operations)
+        : cookie_(cookie),
+          stop_(std::move(stop)),
+          max_operations_(max_operations),
+          thread_([this] { watch(); }) {}
+    ~Watchdog() { finish(); }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool over_budget() const { return over_budget_; }
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!done_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(10));
+            const bool over = std::atomic_ref(cookie_.progress).load() > max_operations_;
+            const bool stop = stop_();
+            if (over || stop) {
+                over_budget_ = over && !stop;
+                std::atomic_ref(cookie_.abort).store(1);
+                return;
+            }
+        }
+    }
+
+    fz_cookie& cookie_;
+    const std::function<bool()> stop_;
+    const int max_operations_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> over_budget_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 struct Document::Impl {
     fz_context* ctx = nullptr;
     fz_document* doc = nullptr;
+    PageLimits limits;
+    std::atomic<bool> stop = false;
+    const std::atomic<bool>* external_stop = nullptr;
+
+    bool stopping() const { return stop || (external_stop && *external_stop); }
 
     Impl(const unsigned char* data, size_t size) {
         ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
@@ -66,6 +138,11 @@ struct Document::Impl {
             fz_drop_context(ctx);
             throw error;
         }
+        if (fz_needs_password(ctx, opened)) {
+            fz_drop_document(ctx, opened);
+            fz_drop_context(ctx);
+            throw PasswordRequired("The PDF is protected by a password");
+        }
         doc = opened;
     }
 
@@ -83,6 +160,82 @@ struct Document::Impl {
         fz_try(ctx) { count = fz_count_pages(ctx, doc); }
         fz_catch(ctx) { throw_caught(ctx); }
         return count;
+    }
+
+    void check_stop() const {
+        if (stopping()) throw Stopped(STOPPED_MESSAGE);
+    }
+
+    PagePtr load_page(int index) const {
+        check_index(index);
+        check_stop();
+        fz_page* page = nullptr;
+        fz_var(page);
+        fz_try(ctx) { page = fz_load_page(ctx, doc, index); }
+        fz_catch(ctx) { throw_caught(ctx); }
+        PagePtr owned(page, PageDrop{ctx});
+        check_content(owned.get(), index);
+        return owned;
+    }
+
+    // Unpacks the page's drawing instructions up to the limit and refuses the page
+    // beyond it: far quicker than interpreting them, and it catches the pages that
+    // are one long run of spaces, where MuPDF has no operation to stop between.
+    void check_content(fz_page* page, int index) const {
+        pdf_page* pdf = pdf_page_from_fz_page(ctx, page);
+        if (!pdf) return;
+        fz_stream* stream = nullptr;
+        std::size_t total = 0;
+        bool stopped = false;
+        fz_var(stream);
+        fz_var(total);
+        fz_var(stopped);
+        fz_try(ctx) {
+            stream = pdf_open_contents_stream(ctx, pdf->doc, pdf_page_contents(ctx, pdf));
+            unsigned char chunk[1 << 16];
+            std::size_t read = 0;
+            while ((read = fz_read(ctx, stream, chunk, sizeof chunk)) > 0) {
+                total += read;
+                if (total > limits.max_content_bytes) break;
+                if (stopping()) {
+                    stopped = true;
+                    break;
+                }
+            }
+        }
+        fz_always(ctx) { fz_drop_stream(ctx, stream); }
+        fz_catch(ctx) {
+            // Broken instructions are MuPDF's to report (or draw around) when the page runs.
+            qCDebug(lcPdf) << "Checking a page's contents:" << fz_caught_message(ctx);
+        }
+        if (stopped) throw Stopped(STOPPED_MESSAGE);
+        if (total > limits.max_content_bytes) {
+            throw PageTooLarge(page_name(index) +
+                               " is too large to read: its drawing instructions "
+                               "unpack to more than " +
+                               std::to_string(limits.max_content_bytes >> 20) + " MB");
+        }
+    }
+
+    // Runs the page into `device` under the watchdog; throws what stopped it.
+    void run_page(fz_page* page, fz_device* device, fz_matrix transform, int index) const {
+        fz_cookie cookie{};
+        Watchdog watchdog(
+            cookie, [this] { return stopping(); }, limits.max_operations);
+        fz_try(ctx) {
+            fz_run_page(ctx, page, device, transform, &cookie);
+            fz_close_device(ctx, device);
+        }
+        fz_catch(ctx) {
+            watchdog.finish();
+            throw_caught(ctx);
+        }
+        watchdog.finish();
+        if (stopping()) throw Stopped(STOPPED_MESSAGE);
+        if (watchdog.over_budget()) {
+            throw PageTooLarge(page_name(index) + " is too complex to read: more than " +
+                               std::to_string(limits.max_operations) + " drawing operations");
+        }
     }
 
     void check_index(int index) const {
@@ -108,6 +261,14 @@ Document& Document::operator=(Document&&) noexcept = default;
 
 int Document::page_count() const { return impl_->count_pages(); }
 
+void Document::set_page_limits(const PageLimits& limits) { impl_->limits = limits; }
+
+const PageLimits& Document::page_limits() const { return impl_->limits; }
+
+void Document::request_stop() { impl_->stop = true; }
+
+void Document::watch_stop_flag(const std::atomic<bool>& flag) { impl_->external_stop = &flag; }
+
 QSizeF Document::page_size(int index) const {
     impl_->check_index(index);
     fz_context* ctx = impl_->ctx;
@@ -125,12 +286,35 @@ QSizeF Document::page_size(int index) const {
 }
 
 std::string Document::page_text(int index) const {
-    impl_->check_index(index);
+    const PagePtr page = impl_->load_page(index);
     fz_context* ctx = impl_->ctx;
-    fz_buffer* raw = nullptr;
-    fz_var(raw);
+    fz_stext_page* text = nullptr;
+    fz_device* device = nullptr;
+    fz_var(text);
+    fz_var(device);
     fz_stext_options options{};
-    fz_try(ctx) { raw = fz_new_buffer_from_page_number(ctx, impl_->doc, index, &options); }
+    fz_try(ctx) {
+        text = fz_new_stext_page(ctx, fz_bound_page(ctx, page.get()));
+        device = fz_new_stext_device(ctx, text, &options);
+    }
+    fz_catch(ctx) {
+        fz_drop_stext_page(ctx, text);
+        throw_caught(ctx);
+    }
+    fz_buffer* raw = nullptr;
+    try {
+        impl_->run_page(page.get(), device, fz_identity, index);
+    } catch (...) {
+        fz_drop_device(ctx, device);
+        fz_drop_stext_page(ctx, text);
+        throw;
+    }
+    fz_var(raw);
+    fz_try(ctx) { raw = fz_new_buffer_from_stext_page(ctx, text); }
+    fz_always(ctx) {
+        fz_drop_device(ctx, device);
+        fz_drop_stext_page(ctx, text);
+    }
     fz_catch(ctx) { throw_caught(ctx); }
     const std::unique_ptr<fz_buffer, BufferDrop> buffer(raw, BufferDrop{ctx});
     unsigned char* data = nullptr;
@@ -149,17 +333,40 @@ QImage Document::render_page(int index, double scale) const {
     if (!std::isfinite(scale) || scale <= 0) {
         throw Error("Cannot render PDF page: invalid scale " + std::to_string(scale));
     }
-    impl_->check_index(index);
+    const PagePtr page = impl_->load_page(index);
     fz_context* ctx = impl_->ctx;
-    fz_pixmap* raw = nullptr;
-    fz_var(raw);
     const fz_matrix transform = fz_scale(static_cast<float>(scale), static_cast<float>(scale));
+    fz_irect box{};
+    fz_var(box);
     fz_try(ctx) {
-        raw = fz_new_pixmap_from_page_number(ctx, impl_->doc, index, transform,
-                                             fz_device_rgb(ctx), 0);
+        box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page.get()), transform));
     }
     fz_catch(ctx) { throw_caught(ctx); }
+    const double pixels = (double(box.x1) - box.x0) * (double(box.y1) - box.y0);
+    if (pixels > double(impl_->limits.max_pixels)) {
+        throw PageTooLarge(page_name(index) + " is too large to draw at this size");
+    }
+    fz_pixmap* raw = nullptr;
+    fz_device* device = nullptr;
+    fz_var(raw);
+    fz_var(device);
+    fz_try(ctx) {
+        raw = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
+        fz_clear_pixmap_with_value(ctx, raw, 0xFF);
+        device = fz_new_draw_device(ctx, transform, raw);
+    }
+    fz_catch(ctx) {
+        fz_drop_pixmap(ctx, raw);
+        throw_caught(ctx);
+    }
     const std::unique_ptr<fz_pixmap, PixmapDrop> pixmap(raw, PixmapDrop{ctx});
+    try {
+        impl_->run_page(page.get(), device, fz_identity, index);
+    } catch (...) {
+        fz_drop_device(ctx, device);
+        throw;
+    }
+    fz_drop_device(ctx, device);
 
     const int width = fz_pixmap_width(ctx, pixmap.get());
     const int height = fz_pixmap_height(ctx, pixmap.get());

@@ -6,15 +6,51 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSizeF>
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
+#include "core/error.h"
+
 namespace kestrova::pdf {
+
+// The document asks for a password before anything can be read from it.
+class PasswordRequired : public Error {
+public:
+    using Error::Error;
+};
+
+// A page whose drawing instructions are too long or too many to read in reasonable
+// time and memory (a few bytes of a file can unpack to hundreds of megabytes).
+class PageTooLarge : public Error {
+public:
+    using Error::Error;
+};
+
+// The work was stopped through Document::request_stop.
+class Stopped : public Error {
+public:
+    using Error::Error;
+};
+
+// How much one page may cost to read or draw. A page over either bound is refused
+// with PageTooLarge instead of holding its thread for minutes.
+struct PageLimits {
+    // The page's drawing instructions once unpacked. Real pages, even dense maps,
+    // stay far below; the check unpacks at most this much.
+    std::size_t max_content_bytes = std::size_t{64} << 20;
+    // Drawing operations run (MuPDF's progress count), forms drawn many times included.
+    int max_operations = 10'000'000;
+    // Pixels of a rendered page (about 200 MB of RGB at the default).
+    std::size_t max_pixels = std::size_t{64} << 20;
+};
 
 class Document {
 public:
     // Opens the document from a copy of the bytes. Throws kestrova::Error with
-    // MuPDF's message when the bytes are empty or are not a readable PDF.
+    // MuPDF's message when the bytes are empty or are not a readable PDF, and
+    // PasswordRequired when it cannot be read without a password.
     explicit Document(const QByteArray& bytes);
     explicit Document(const std::string& bytes);
     ~Document();
@@ -26,10 +62,22 @@ public:
 
     int page_count() const;
 
+    // Bounds for page_text, text and render_page; the defaults otherwise.
+    void set_page_limits(const PageLimits& limits);
+    const PageLimits& page_limits() const;
+
+    // Callable from any thread: the page being read or drawn stops at MuPDF's next
+    // check and throws Stopped, and so does every later page call.
+    void request_stop();
+    // Also stop whenever `flag` is set (read from any thread; it must outlive the
+    // page calls).
+    void watch_stop_flag(const std::atomic<bool>& flag);
+
     // Size of the page in points (1/72 inch), zero-based index.
     QSizeF page_size(int index) const;
 
     // The page's text in reading order (UTF-8), from MuPDF's structured text.
+    // Throws PageTooLarge or Stopped as above.
     std::string page_text(int index) const;
 
     // The text of every page in page order, with nothing in between.

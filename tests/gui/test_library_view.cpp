@@ -120,8 +120,8 @@ private slots:
     void importing_three_pdfs_stores_their_exact_bytes();
     void imported_text_gets_line_feeds_data();
     void imported_text_gets_line_feeds();
-    void batch_import_stops_at_the_first_bad_file_data();
-    void batch_import_stops_at_the_first_bad_file();
+    void batch_import_keeps_going_past_a_bad_file_data();
+    void batch_import_keeps_going_past_a_bad_file();
     void subject_upload_button_selects_the_subject_first();
 
     void deleting_a_document_asks_first();
@@ -462,42 +462,46 @@ void LibraryViewTest::imported_text_gets_line_feeds() {
     QCOMPARE(view.document_items().size(), std::size_t(1));
 }
 
-void LibraryViewTest::batch_import_stops_at_the_first_bad_file_data() {
-    QTest::addColumn<QByteArray>("second");
+// A file that goes wrong between the dialog's check and the import (removed, or
+// changed into something unreadable) costs only itself: the others go in, the list
+// shows them, and a box names the file and why.
+void LibraryViewTest::batch_import_keeps_going_past_a_bad_file_data() {
     QTest::addColumn<bool>("vanishes");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("file that vanished")
-        << QByteArray("fine") << true << "Batch import error: No such file or directory: '";
-    QTest::newRow("text that is not UTF-8")
-        << QByteArray("ok\n\x80") << false
-        << "Batch import error: 'utf-8' codec can't decode byte 0x80 in position 3: invalid "
-           "start byte";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file that vanished") << true << "No such file or directory";
+    QTest::newRow("text that is no longer UTF-8") << false << "utf-8";
 }
 
-void LibraryViewTest::batch_import_stops_at_the_first_bad_file() {
-    QFETCH(QByteArray, second);
+void LibraryViewTest::batch_import_keeps_going_past_a_bad_file() {
     QFETCH(bool, vanishes);
-    QFETCH(QString, error);
+    QFETCH(QString, reason);
     db().create_subject("Biology");
     const QStringList paths{write_file(*files_, "one.txt", "first file"),
-                            write_file(*files_, "two.txt", second),
+                            write_file(*files_, "two.txt", "fine at first"),
                             write_file(*files_, "three.txt", "third file")};
     LibraryView view(&db());
     click_card(view.subject_cards().front());
 
-    StdoutCapture console;
+    ScopedMessageBoxes boxes;
     import_through_dialog(view, paths, 0, [&] {
-        if (vanishes) QFile::remove(paths[1]);
+        if (vanishes) {
+            QFile::remove(paths[1]);
+        } else {
+            write_file(*files_, "two.txt", QByteArray("ok\n\x80"));
+        }
     });
-    QVERIFY2(QString::fromStdString(console.text()).startsWith(error), console.text().c_str());
 
-    const auto cards = db().list_cards(std::string("Biology"));
-    QCOMPARE(cards.size(), std::size_t(1));
-    QCOMPARE(cards[0].title, std::string("One"));
-    // The screen is not reloaded after a failed import.
-    QVERIFY(view.document_items().empty());
-    view.refresh();
-    QCOMPARE(view.document_items().size(), std::size_t(1));
+    QCOMPARE(boxes.titles(), QStringList{"Some Files Not Imported"});
+    const QString text = boxes.requests.at(0).text;
+    QVERIFY2(text.startsWith("Imported 2 of 3 files."), qPrintable(text));
+    QVERIFY2(text.contains("two.txt") && text.contains(reason, Qt::CaseInsensitive),
+             qPrintable(text));
+    std::vector<std::string> titles;
+    for (const Card& card : db().list_cards(std::string("Biology"))) titles.push_back(card.title);
+    std::sort(titles.begin(), titles.end());
+    QCOMPARE(titles, (std::vector<std::string>{"One", "Three"}));
+    // The list was reloaded before the box.
+    QCOMPARE(view.document_items().size(), std::size_t(2));
 }
 
 void LibraryViewTest::subject_upload_button_selects_the_subject_first() {

@@ -1,6 +1,7 @@
 #include "gui/dialogs/import_document_dialog.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,11 +9,14 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/dialogs/dialog_style.h"
 #include "gui/dialogs/import_preview.h"
 #include "gui/file_dialogs.h"
 #include "gui/pdf_viewer/pdf_support.h"
+#include "gui/views/library/document_import.h"
+#include "gui/views/library/import_check_worker.h"
 
 namespace kestrova {
 
@@ -94,6 +98,11 @@ ImportDocumentDialog::ImportDocumentDialog(const QString& subject_name, QWidget*
     info_label_ = new QLabel(this);
     info_label_->setObjectName(QStringLiteral("dialogInfo"));
     layout->addWidget(info_label_);
+    refused_label_ = new QLabel(this);
+    refused_label_->setObjectName(QStringLiteral("dialogInfo"));
+    refused_label_->setWordWrap(true);
+    refused_label_->hide();
+    layout->addWidget(refused_label_);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
@@ -122,11 +131,14 @@ QString ImportDocumentDialog::current_card_type() const {
 
 void ImportDocumentDialog::_on_type_changed() {
     files_.clear();
+    refused_.clear();
     file_input_->clear();
     preview_text_->clear();
     title_input_->clear();
     title_input_->setEnabled(true);
     info_label_->clear();
+    refused_label_->clear();
+    refused_label_->hide();
     import_btn_->setEnabled(false);
 }
 
@@ -148,27 +160,65 @@ void ImportDocumentDialog::_browse_files() {
         title_input_->setText(QStringLiteral("(Multiple Files)"));
         title_input_->setEnabled(false);
     }
-    _preview_first_file();
+    _check_files();
 }
 
-void ImportDocumentDialog::_preview_first_file() {
-    ImportFileEntry& first = files_.front();
-    if (!QFileInfo::exists(first.path)) return;
+void ImportDocumentDialog::_check_files() {
+    refused_.clear();
+    refused_label_->clear();
+    refused_label_->hide();
+    preview_text_->clear();
+    info_label_->clear();
+    import_btn_->setEnabled(false);
 
-    ImportPreview preview;
-    const QString card_type = current_card_type();
-    if (card_type == QLatin1String("pdf")) {
-        QByteArray bytes;
-        preview = pdf_import_preview(first.path, bytes);
-        if (!bytes.isEmpty()) first.bytes = std::move(bytes);
-    } else if (card_type == QLatin1String("mcq")) {
-        preview = mcq_import_preview(first.path);
-    } else {
-        preview = text_import_preview(first.path);
+    ImportCheckWorker worker(files_, current_card_type());
+    QEventLoop loop;
+    connect(&worker, &ImportCheckWorker::status, info_label_, &QLabel::setText);
+    connect(&worker, &ImportCheckWorker::finished, &loop, &QEventLoop::quit);
+    browse_btn_->setEnabled(false);
+    type_combo_->setEnabled(false);
+    checking_ = &worker;
+    worker.start();
+    // The dialog keeps painting and answering (Cancel stops the worker) while the
+    // files are read; browsing and the type wait for the outcome.
+    loop.exec();
+    worker.wait();
+    checking_ = nullptr;
+    browse_btn_->setEnabled(true);
+    type_combo_->setEnabled(true);
+    if (worker.cancelled()) {
+        info_label_->setText(QStringLiteral("Reading stopped"));
+        return;
     }
-    preview_text_->setPlainText(preview.text);
-    info_label_->setText(preview.info);
-    import_btn_->setEnabled(preview.importable);
+
+    const bool first_exists = QFileInfo::exists(files_.front().path);
+    if (first_exists) {
+        preview_text_->setPlainText(worker.preview().text);
+        info_label_->setText(worker.preview().info);
+        if (worker.first_bytes()) files_.front().bytes = worker.first_bytes();
+    } else {
+        info_label_->clear();
+    }
+    bool any_accepted = false;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const QString& reason = worker.reasons()[i];
+        if (reason.isEmpty()) {
+            any_accepted = true;
+        } else {
+            refused_.emplace_back(files_[i].path, reason);
+        }
+    }
+    if (!refused_.empty()) {
+        refused_label_->setText(QStringLiteral("Will not be imported:\n") +
+                                refused_files_text(refused_));
+        refused_label_->show();
+    }
+    import_btn_->setEnabled(any_accepted);
+}
+
+void ImportDocumentDialog::reject() {
+    if (checking_) checking_->cancel();
+    QDialog::reject();
 }
 
 ImportDialogData ImportDocumentDialog::get_data() {
@@ -176,7 +226,13 @@ ImportDialogData ImportDocumentDialog::get_data() {
         const QString typed = title_input_->text().trimmed();
         files_.front().title = typed.isEmpty() ? file_stem(files_.front().path) : typed;
     }
-    return {files_, current_card_type()};
+    std::vector<ImportFileEntry> accepted;
+    for (const ImportFileEntry& entry : files_) {
+        const bool refused = std::any_of(refused_.begin(), refused_.end(),
+                                         [&entry](const auto& r) { return r.first == entry.path; });
+        if (!refused) accepted.push_back(entry);
+    }
+    return {std::move(accepted), current_card_type()};
 }
 
 }  // namespace kestrova

@@ -1,5 +1,7 @@
 // Lets the user pick one or more files of one document type for a subject, shows
-// a preview of the first, and hands back the files with their titles. Writes
+// a preview of the first, checks every one (listing those it refuses, with the
+// reason) and hands back the accepted files with their titles. The reading happens
+// on a worker thread while the dialog stays responsive; Cancel stops it. Writes
 // nothing itself; the library stores what it returns.
 #pragma once
 
@@ -7,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -16,6 +19,8 @@ class QPushButton;
 class QTextEdit;
 
 namespace kestrova {
+
+class ImportCheckWorker;
 
 struct ImportFileEntry {
     QString path;
@@ -35,9 +40,16 @@ class ImportDocumentDialog : public QDialog {
 public:
     explicit ImportDocumentDialog(const QString& subject_name, QWidget* parent = nullptr);
 
-    // The chosen files and the type's card type. A single file takes the title
+    // The accepted files and the type's card type. A single file takes the title
     // field's text (trimmed), or its file name without extension when that is empty.
     ImportDialogData get_data();
+
+    // The chosen files the checks refused, with the reason, in the chooser's order.
+    const std::vector<std::pair<QString, QString>>& refused() const { return refused_; }
+    QLabel* refused_label() const { return refused_label_; }
+
+    // Stops a check still running before closing.
+    void reject() override;
 
     QComboBox* type_combo() const { return type_combo_; }
     QLineEdit* file_input() const { return file_input_; }
@@ -52,16 +64,19 @@ public:
 private:
     void _on_type_changed();
     void _browse_files();
-    void _preview_first_file();
+    void _check_files();
     QString current_card_type() const;
 
     std::vector<ImportFileEntry> files_;
+    std::vector<std::pair<QString, QString>> refused_;
+    ImportCheckWorker* checking_ = nullptr;  // while a check runs
     QComboBox* type_combo_;
     QLineEdit* file_input_;
     QPushButton* browse_btn_;
     QLineEdit* title_input_;
     QTextEdit* preview_text_;
     QLabel* info_label_;
+    QLabel* refused_label_;
     QPushButton* import_btn_;
     QPushButton* cancel_btn_;
 };

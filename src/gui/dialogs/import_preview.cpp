@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/json_limits.h"
 #include "gui/views/library/document_content.h"
+#include "gui/views/library/import_check.h"
 #include "pdf/document.h"
 
 namespace kestrova {
@@ -105,10 +106,12 @@ QString title_from_file_name(const QString& path) {
                              code_points.size());
 }
 
-ImportPreview pdf_import_preview(const QString& path, QByteArray& bytes_read) {
+ImportPreview pdf_import_preview(const QString& path, QByteArray& bytes_read,
+                                 const std::atomic<bool>* stop) {
     try {
         bytes_read = read_file_bytes(path);
-        const pdf::Document document(bytes_read);
+        pdf::Document document(bytes_read);
+        if (stop) document.watch_stop_flag(*stop);
         const int pages = document.page_count();
         QStringList lines;
         for (int index = 0; index < std::min(PDF_PREVIEW_PAGES, pages); ++index) {
@@ -128,6 +131,9 @@ ImportPreview pdf_import_preview(const QString& path, QByteArray& bytes_read) {
                 QStringLiteral("Previewing: %1 (%2 pages)")
                     .arg(QFileInfo(path).fileName(), QString::number(pages)),
                 true};
+    } catch (const pdf::PasswordRequired&) {
+        return {QStringLiteral("Error reading PDF: ") + password_reason(path),
+                QStringLiteral("Error: Could not read PDF"), false};
     } catch (const std::exception& e) {
         return {QStringLiteral("Error reading PDF: ") + QString::fromUtf8(e.what()),
                 QStringLiteral("Error: Could not read PDF"), false};
@@ -136,6 +142,7 @@ ImportPreview pdf_import_preview(const QString& path, QByteArray& bytes_read) {
 
 ImportPreview text_import_preview(const QString& path) {
     try {
+        check_text_file_size(path);
         const QString content = QString::fromStdString(read_text_file(path));
         bool longer = false;
         QString text = first_chars(content, TEXT_PREVIEW_CHARS, &longer);
@@ -148,7 +155,9 @@ ImportPreview text_import_preview(const QString& path) {
 
 ImportPreview mcq_import_preview(const QString& path) {
     try {
+        check_text_file_size(path);
         const std::string content = read_text_file(path);
+        check_json_object_sizes(content);
         json data;
         try {
             data = parse_json_bounded(content);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 
 namespace kestrova {
 
@@ -21,8 +22,11 @@ struct ImportPreview {
     bool importable = false;
 };
 
-// The first two pages' text of a PDF file. The bytes read go to `bytes_read`.
-ImportPreview pdf_import_preview(const QString& path, QByteArray& bytes_read);
+// The first two pages' text of a PDF file. The bytes read go to `bytes_read`. A
+// page too heavy to read, or `stop` set from another thread, ends the preview with
+// the reason.
+ImportPreview pdf_import_preview(const QString& path, QByteArray& bytes_read,
+                                 const std::atomic<bool>* stop = nullptr);
 
 // The start of a UTF-8 text file and its word count.
 ImportPreview text_import_preview(const QString& path);

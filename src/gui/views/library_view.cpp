@@ -29,7 +29,9 @@
 #include "gui/views/library/generation_worker.h"
 #include "gui/views/library/mcq_document_preview.h"
 #include "gui/views/library/page_count_worker.h"
+#include "gui/views/library/thumbnail_worker.h"
 #include "gui/views/view_helpers.h"
+#include "gui/write_failure.h"
 
 Q_LOGGING_CATEGORY(lcLibrary, "kestrova.gui.library", QtInfoMsg)
 
@@ -52,6 +54,19 @@ QString document_meta(const QString& type, std::int64_t words, std::optional<int
     if (pages || type != QLatin1String("pdf")) return meta;
     QString pending = meta;
     return pending.replace(QStringLiteral("[0 PAGES]"), QStringLiteral("[-- PAGES]"));
+}
+
+// A first page this light is drawn at once; a heavier one goes to a worker so the
+// screen never waits on a page built to take minutes.
+const pdf::PageLimits QUICK_THUMBNAIL_LIMITS{.max_content_bytes = std::size_t{1} << 20,
+                                             .max_operations = 200'000};
+
+// The start of a stored text, enough for the preview's characters: a character
+// takes at most four bytes, and a cut sequence at the end lies beyond what is shown.
+QString text_start(const std::string& content) {
+    const std::size_t enough = 4 * (std::size_t(DocumentPreviewWidget::MAX_PREVIEW_CHARS) + 1);
+    return QString::fromUtf8(content.data(),
+                             static_cast<qsizetype>(std::min(content.size(), enough)));
 }
 
 QLabel* placeholder_label(const QString& text, QWidget* parent) {
@@ -84,6 +99,10 @@ LibraryView::~LibraryView() {
     // its worker waits for it when it is destroyed with the view.
     for (GenerationWorker* worker : findChildren<GenerationWorker*>()) worker->disconnect();
     for (PageCountWorker* worker : findChildren<PageCountWorker*>()) {
+        worker->disconnect();
+        worker->cancel();
+    }
+    for (ThumbnailWorker* worker : findChildren<ThumbnailWorker*>()) {
         worker->disconnect();
         worker->cancel();
     }
@@ -333,6 +352,7 @@ void LibraryView::_edit_subject(qint64 subject_id) {
         }
     } catch (const std::exception& e) {
         std::cout << "Update error: " << e.what() << std::endl;
+        tell_not_saved(this, QStringLiteral("The subject's new name and colour"), e);
     }
 }
 
@@ -352,6 +372,7 @@ void LibraryView::_delete_subject(qint64 subject_id, const QString& name) {
         load_subjects();
     } catch (const std::exception& e) {
         std::cout << "Delete subject error: " << e.what() << std::endl;
+        tell_not_saved(this, QStringLiteral("The deletion of this subject"), e);
     }
 }
 
@@ -371,6 +392,7 @@ void LibraryView::reset_sidebar() {
     clear_layout(document_list_);
     document_entries_.clear();
     preview_->show_empty();
+    previewed_card_id_.reset();
     status_label_->setText(NO_SELECTION_STATUS);
     upload_btn_->hide();
 }
@@ -382,6 +404,7 @@ void LibraryView::show_documents() {
     status_label_->clear();
     upload_btn_->show();
     preview_->show_empty();
+    previewed_card_id_.reset();
 
     QWidget* list_container = document_list_->parentWidget();
     try {
@@ -469,6 +492,12 @@ void LibraryView::select_document(qint64 card_id) {
 }
 
 void LibraryView::show_preview(const Card& card) {
+    if (thumbnail_worker_) {
+        thumbnail_worker_->disconnect(this);
+        thumbnail_worker_->cancel();
+    }
+    previewed_card_id_ = card.id;
+    previewed_title_ = QString::fromStdString(card.title);
     try {
         const QString title = QString::fromStdString(card.title);
         if (card.card_type == "pdf") {
@@ -476,15 +505,55 @@ void LibraryView::show_preview(const Card& card) {
             if (!page_counts_.count(card.id)) {
                 _on_pages_counted(card.id, PageCountWorker::count_pages(bytes));
             }
-            preview_->show_pdf_preview(bytes, title);
+            show_pdf_preview(card, bytes);
         } else if (card.card_type == "study_text") {
-            preview_->show_text_preview(QString::fromStdString(card.content), title);
+            preview_->show_text_preview(text_start(card.content), title);
         } else if (card.card_type == "mcq") {
             preview_->show_text_preview(mcq_document_preview(card.content), title);
         }
     } catch (const std::exception& e) {
         std::cout << "Preview load error: " << e.what() << std::endl;
     }
+}
+
+void LibraryView::show_pdf_preview(const Card& card, const QByteArray& bytes) {
+    const QString title = QString::fromStdString(card.title);
+    try {
+        const QImage thumbnail =
+            DocumentPreviewWidget::render_thumbnail(bytes, QUICK_THUMBNAIL_LIMITS);
+        if (thumbnail.isNull()) {
+            preview_->show_pdf_fallback(title);
+        } else {
+            preview_->show_pdf_image(thumbnail);
+        }
+        return;
+    } catch (const pdf::PageTooLarge&) {
+        // Too heavy to draw here; the worker has the full limits.
+    } catch (const std::exception& e) {
+        preview_->show_pdf_fallback(title, QString::fromUtf8(e.what()));
+        return;
+    }
+    preview_->show_pdf_pending(title);
+    auto* worker = new ThumbnailWorker(card.id, bytes, this);
+    connect(worker, &ThumbnailWorker::finished, this, &LibraryView::_on_thumbnail_drawn);
+    connect(worker, &ThumbnailWorker::error, this, &LibraryView::_on_thumbnail_failed);
+    connect(worker, &ThumbnailWorker::finished, worker, &QObject::deleteLater);
+    connect(worker, &ThumbnailWorker::error, worker, &QObject::deleteLater);
+    thumbnail_worker_ = worker;
+    worker->start();
+}
+
+void LibraryView::_on_thumbnail_drawn(qint64 card_id, const QImage& thumbnail) {
+    if (previewed_card_id_ != card_id) return;
+    if (thumbnail.isNull()) {
+        preview_->show_pdf_fallback(previewed_title_);
+    } else {
+        preview_->show_pdf_image(thumbnail);
+    }
+}
+
+void LibraryView::_on_thumbnail_failed(qint64 card_id, const QString& message) {
+    if (previewed_card_id_ == card_id) preview_->show_pdf_fallback(previewed_title_, message);
 }
 
 void LibraryView::_on_subject_upload(qint64 subject_id, const QString& name) {
@@ -496,17 +565,35 @@ void LibraryView::_upload_document() {
     if (!selected_subject_id_) return;
     ImportDocumentDialog dialog(selected_subject_name_, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    _import_files(dialog.get_data());
+    _import_files(dialog.get_data(), dialog.refused());
 }
 
-void LibraryView::_import_files(const ImportDialogData& data) {
+void LibraryView::_import_files(const ImportDialogData& data,
+                                const std::vector<std::pair<QString, QString>>& refused_earlier) {
+    ImportReport report;
+    report.refused = refused_earlier;
     try {
-        kestrova::import_documents(db_, selected_subject_name_.toStdString(), data);
-        load_subjects();
-        show_documents();
+        ImportReport stored =
+            kestrova::import_documents(db_, selected_subject_name_.toStdString(), data);
+        report.imported = std::move(stored.imported);
+        report.refused.insert(report.refused.end(), stored.refused.begin(), stored.refused.end());
     } catch (const std::exception& e) {
         std::cout << "Batch import error: " << e.what() << std::endl;
+        MessageBox::critical(
+            this, QStringLiteral("Import Failed"),
+            QStringLiteral("Nothing was imported: ") + QString::fromUtf8(e.what()));
+        return;
     }
+    // The list shows what went in before the box says what did not.
+    load_subjects();
+    show_documents();
+    if (report.refused.empty()) return;
+    const std::size_t total = report.imported.size() + report.refused.size();
+    MessageBox::warning(this, QStringLiteral("Some Files Not Imported"),
+                        QStringLiteral("Imported %1 of %2 files.\n\nNot imported:\n%3")
+                            .arg(report.imported.size())
+                            .arg(total)
+                            .arg(refused_files_text(report.refused)));
 }
 
 void LibraryView::_delete_document(qint64 card_id) {

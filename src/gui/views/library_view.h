@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/ai/question_generator.h"
@@ -28,6 +29,7 @@ class GenerationWorker;
 class GUIDatabase;
 class IntelSubjectCard;
 class PageCountWorker;
+class ThumbnailWorker;
 struct Card;
 struct CardListing;
 struct ImportDialogData;
@@ -103,12 +105,17 @@ private:
     void add_document_row(const CardListing& document, QWidget* list_container);
     void count_pages_in_background(std::vector<qint64> card_ids);
     void _on_pages_counted(qint64 card_id, int pages);
+    void show_pdf_preview(const Card& card, const QByteArray& bytes);
+    void _on_thumbnail_drawn(qint64 card_id, const QImage& thumbnail);
+    void _on_thumbnail_failed(qint64 card_id, const QString& message);
     void _create_subject();
     void _edit_subject(qint64 subject_id);
     void _delete_subject(qint64 subject_id, const QString& name);
     void _on_subject_upload(qint64 subject_id, const QString& name);
     void _upload_document();
-    void _import_files(const ImportDialogData& data);
+    // `refused_earlier`: files the dialog already refused, for the same summary.
+    void _import_files(const ImportDialogData& data,
+                       const std::vector<std::pair<QString, QString>>& refused_earlier = {});
     void _delete_document(qint64 card_id);
     void _generate_questions(qint64 card_id);
     void _on_generation_finished(const GeneratedQuestionSet& result);
@@ -144,6 +151,10 @@ private:
     std::unordered_map<qint64, int> page_counts_;
     QPointer<GenerationWorker> generation_worker_;
     QPointer<PageCountWorker> page_count_worker_;
+    // Draws a heavy first page; the card it draws for, to drop a late result.
+    QPointer<ThumbnailWorker> thumbnail_worker_;
+    std::optional<qint64> previewed_card_id_;
+    QString previewed_title_;
 };
 
 }  // namespace kestrova

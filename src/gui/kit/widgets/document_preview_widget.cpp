@@ -16,20 +16,27 @@ namespace {
 
 // The first `count` characters, counting characters outside the basic plane once.
 QString first_characters(const QString& text, int count, bool* cut) {
-    const QList<uint> code_points = text.toUcs4();
-    *cut = code_points.size() > count;
-    return *cut ? QString::fromUcs4(reinterpret_cast<const char32_t*>(code_points.constData()),
-                                    count)
-                : text;
+    // Walks only the start: a whole textbook is not converted to show 500 characters.
+    qsizetype end = 0;
+    int taken = 0;
+    while (end < text.size() && taken < count) {
+        end += (text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                text.at(end + 1).isLowSurrogate())
+                   ? 2
+                   : 1;
+        ++taken;
+    }
+    *cut = end < text.size();
+    return *cut ? text.left(end) : text;
 }
 
 }  // namespace
 
 DocumentPreviewWidget::DocumentPreviewWidget(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("docPreview"));
-    setStyleSheet(themed_sheet(QStringLiteral(
-        "QFrame#docPreview { background-color: @glass; border: 1px solid @divider;"
-        " border-radius: @radius_lg; }")));
+    setStyleSheet(themed_sheet(
+        QStringLiteral("QFrame#docPreview { background-color: @glass; border: 1px solid @divider;"
+                       " border-radius: @radius_lg; }")));
     setFixedHeight(280);
 
     auto* layout = new QVBoxLayout(this);
@@ -38,7 +45,8 @@ DocumentPreviewWidget::DocumentPreviewWidget(QWidget* parent) : QFrame(parent) {
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    scroll_->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     scroll_->viewport()->setAutoFillBackground(false);
 
     content_ = new QLabel(scroll_);
@@ -56,9 +64,9 @@ void DocumentPreviewWidget::show_empty() {
     content_->setTextFormat(Qt::PlainText);
     content_->setText(QStringLiteral("SELECT_DOCUMENT_FOR_PREVIEW"));
     content_->setAlignment(Qt::AlignCenter);
-    content_->setStyleSheet(themed_sheet(QStringLiteral(
-        "color: @text_dim; font-family: @font_family_mono; font-size: @size_small;"
-        " padding: @spacing_md; background: transparent; border: none;")));
+    content_->setStyleSheet(themed_sheet(
+        QStringLiteral("color: @text_dim; font-family: @font_family_mono; font-size: @size_small;"
+                       " padding: @spacing_md; background: transparent; border: none;")));
 }
 
 void DocumentPreviewWidget::show_text_preview(const QString& text, const QString& title) {
@@ -81,35 +89,61 @@ void DocumentPreviewWidget::show_text_preview(const QString& text, const QString
         " background: transparent; border: none;")));
 }
 
-bool DocumentPreviewWidget::show_pdf_preview(const QByteArray& pdf_bytes, const QString& title) {
+QImage DocumentPreviewWidget::render_thumbnail(const QByteArray& pdf_bytes,
+                                               const pdf::PageLimits& limits,
+                                               const std::atomic<bool>* stop) {
+    pdf::Document document(pdf_bytes);
+    document.set_page_limits(limits);
+    if (stop) document.watch_stop_flag(*stop);
+    if (document.page_count() == 0) return {};
+    const QSizeF page = document.page_size(0);
+    const double scale = std::min({300.0 / page.width(), 180.0 / page.height(), 1.5});
+    return document.render_page(0, scale);
+}
+
+bool DocumentPreviewWidget::show_pdf_preview(const QByteArray& pdf_bytes, const QString& title,
+                                             const pdf::PageLimits& limits) {
     try {
-        const pdf::Document document(pdf_bytes);
-        if (document.page_count() > 0) {
-            const QSizeF page = document.page_size(0);
-            const double scale = std::min({300.0 / page.width(), 180.0 / page.height(), 1.5});
-            const QImage thumbnail = document.render_page(0, scale);
-            content_->clear();
-            content_->setPixmap(QPixmap::fromImage(thumbnail));
-            content_->setAlignment(Qt::AlignCenter);
-            content_->setStyleSheet(themed_sheet(QStringLiteral(
-                "padding: @spacing_md; background: transparent; border: none;")));
+        const QImage thumbnail = render_thumbnail(pdf_bytes, limits);
+        if (!thumbnail.isNull()) {
+            show_pdf_image(thumbnail);
             return true;
         }
     } catch (const std::exception& e) {
         std::cout << "PDF preview error: " << e.what() << std::endl;
+        show_pdf_fallback(title, QString::fromUtf8(e.what()));
+        return false;
     }
     show_pdf_fallback(title);
     return false;
 }
 
-void DocumentPreviewWidget::show_pdf_fallback(const QString& title) {
+void DocumentPreviewWidget::show_pdf_image(const QImage& thumbnail) {
+    content_->clear();
+    content_->setPixmap(QPixmap::fromImage(thumbnail));
+    content_->setAlignment(Qt::AlignCenter);
+    content_->setStyleSheet(themed_sheet(
+        QStringLiteral("padding: @spacing_md; background: transparent; border: none;")));
+}
+
+void DocumentPreviewWidget::show_pdf_pending(const QString& title) {
+    show_note(QStringLiteral("📄 %1\n\n[Rendering preview...]").arg(title));
+}
+
+void DocumentPreviewWidget::show_pdf_fallback(const QString& title, const QString& reason) {
+    QString text = QStringLiteral("📄 %1\n\n[PDF Preview Unavailable]").arg(title);
+    if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
+    show_note(text);
+}
+
+void DocumentPreviewWidget::show_note(const QString& text) {
     content_->clear();
     content_->setTextFormat(Qt::PlainText);
-    content_->setText(QStringLiteral("📄 %1\n\n[PDF Preview Unavailable]").arg(title));
+    content_->setText(text);
     content_->setAlignment(Qt::AlignCenter);
-    content_->setStyleSheet(themed_sheet(QStringLiteral(
-        "color: @text_secondary; font-size: @size_body; padding: @spacing_md;"
-        " background: transparent; border: none;")));
+    content_->setStyleSheet(themed_sheet(
+        QStringLiteral("color: @text_secondary; font-size: @size_body; padding: @spacing_md;"
+                       " background: transparent; border: none;")));
 }
 
 }  // namespace kestrova

@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QFrame>
+#include <QImage>
+#include <atomic>
+
+#include "pdf/document.h"
 
 class QLabel;
 class QScrollArea;
@@ -25,14 +29,28 @@ public:
     void show_text_preview(const QString& text, const QString& title = QString());
 
     // A thumbnail of the first page; true when it is shown. A document without pages
-    // or one that cannot be read shows a fallback note instead and gives false.
-    bool show_pdf_preview(const QByteArray& pdf_bytes, const QString& title = QString());
+    // or one that cannot be read (or whose first page is over `limits`) shows a
+    // fallback note instead and gives false.
+    bool show_pdf_preview(const QByteArray& pdf_bytes, const QString& title = QString(),
+                          const pdf::PageLimits& limits = {});
+
+    // The first page drawn to fit the preview. Throws kestrova::Error (a
+    // pdf::PageTooLarge when over `limits`, pdf::Stopped when `stop` is set) and
+    // a null image for a document without pages.
+    static QImage render_thumbnail(const QByteArray& pdf_bytes, const pdf::PageLimits& limits,
+                                   const std::atomic<bool>* stop = nullptr);
+
+    void show_pdf_image(const QImage& thumbnail);
+    // While the thumbnail is drawn elsewhere.
+    void show_pdf_pending(const QString& title);
+    // The title with "[PDF Preview Unavailable]" and, when given, the reason.
+    void show_pdf_fallback(const QString& title, const QString& reason = QString());
 
     // The label that shows the text or the thumbnail.
     QLabel* content_label() const { return content_; }
 
 private:
-    void show_pdf_fallback(const QString& title);
+    void show_note(const QString& text);
 
     QScrollArea* scroll_;
     QLabel* content_;

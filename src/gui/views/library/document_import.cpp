@@ -1,25 +1,43 @@
 #include "gui/views/library/document_import.h"
 
+#include <QFileInfo>
+#include <QStringList>
+
 #include "gui/db/gui_database.h"
-#include "gui/views/library/document_content.h"
+#include "gui/views/library/import_check.h"
 
 namespace kestrova {
 
-std::string import_card_content(const ImportFileEntry& entry, const QString& card_type) {
-    if (card_type == QLatin1String("pdf")) {
-        return pdf_card_content(entry.bytes ? *entry.bytes : read_file_bytes(entry.path));
-    }
-    return read_text_file(entry.path);
-}
-
-void import_documents(GUIDatabase& db, const std::string& subject_name,
-                      const ImportDialogData& data) {
+ImportReport import_documents(GUIDatabase& db, const std::string& subject_name,
+                              const ImportDialogData& data) {
     db.create_topic(subject_name, DOCUMENTS_TOPIC);
     const std::string card_type = data.card_type.toStdString();
+    ImportReport report;
     for (const ImportFileEntry& entry : data.files) {
-        db.create_card(subject_name, DOCUMENTS_TOPIC, entry.title.toStdString(),
-                       import_card_content(entry, data.card_type), card_type);
+        // Checked again here: the file may have changed since the dialog looked.
+        const ImportCheck check = check_import_file(entry, data.card_type);
+        if (!check.accepted()) {
+            report.refused.emplace_back(entry.path, check.reason);
+            continue;
+        }
+        try {
+            db.create_card(subject_name, DOCUMENTS_TOPIC, entry.title.toStdString(), check.content,
+                           card_type);
+            report.imported.push_back(entry.path);
+        } catch (const std::exception& e) {
+            report.refused.emplace_back(
+                entry.path, QStringLiteral("could not be stored: ") + QString::fromUtf8(e.what()));
+        }
     }
+    return report;
+}
+
+QString refused_files_text(const std::vector<std::pair<QString, QString>>& refused) {
+    QStringList lines;
+    for (const auto& [path, reason] : refused) {
+        lines << QStringLiteral("%1 — %2").arg(QFileInfo(path).fileName(), reason);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace kestrova

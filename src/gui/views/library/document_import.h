@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/dialogs/import_document_dialog.h"
 
@@ -13,13 +15,19 @@ class GUIDatabase;
 
 inline const std::string DOCUMENTS_TOPIC = "Documents";
 
-// The card content for one chosen file: the text of a text or question file, the
-// Base64 of a PDF (from the bytes the dialog already read, else from the file).
-std::string import_card_content(const ImportFileEntry& entry, const QString& card_type);
+// What a batch did, file by file, so that nobody has to guess which files went in.
+struct ImportReport {
+    std::vector<QString> imported;                     // paths, in order
+    std::vector<std::pair<QString, QString>> refused;  // path and reason
+};
 
-// Makes sure the topic exists, then creates the cards one by one. The first
-// failure is thrown; the cards created before it stay.
-void import_documents(GUIDatabase& db, const std::string& subject_name,
-                      const ImportDialogData& data);
+// Makes sure the topic exists (its failure is thrown: nothing was stored), then
+// checks and stores the files one by one. A file that fails its check or cannot be
+// stored is reported and the batch goes on.
+ImportReport import_documents(GUIDatabase& db, const std::string& subject_name,
+                              const ImportDialogData& data);
+
+// "file — reason" per refused file, one per line.
+QString refused_files_text(const std::vector<std::pair<QString, QString>>& refused);
 
 }  // namespace kestrova

@@ -1,0 +1,130 @@
+#include "gui/views/library/import_check.h"
+
+#include <QFileInfo>
+#include <vector>
+
+#include "core/error.h"
+#include "core/json_limits.h"
+#include "gui/views/library/document_content.h"
+#include "pdf/document.h"
+
+namespace kestrova {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+QString size_in_mb(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 1); }
+
+void check_questions(const std::string& text) {
+    check_json_object_sizes(text);
+    json data;
+    try {
+        data = parse_json_bounded(text);
+    } catch (const json::parse_error& e) {
+        throw Error(std::string("Invalid JSON: ") + e.what());
+    }
+    if (data.is_object()) return;
+    if (!data.is_array()) {
+        throw Error("the file holds neither a question object nor a list of questions");
+    }
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (!data[i].is_object()) {
+            throw Error("question " + std::to_string(i + 1) + " is not a question object");
+        }
+    }
+}
+
+void check_pdf(const QByteArray& bytes, const QString& path) {
+    if (bytes.isEmpty()) throw Error("The file is empty");
+    try {
+        if (pdf::Document(bytes).page_count() == 0) throw Error("The PDF has no pages");
+    } catch (const pdf::PasswordRequired&) {
+        throw Error(password_reason(path).toStdString());
+    }
+}
+
+}  // namespace
+
+void check_text_file_size(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > MAX_TEXT_FILE_BYTES) {
+        throw Error(QStringLiteral("The file is %1 MB; text files larger than %2 MB are not "
+                                   "imported (split it into smaller parts)")
+                        .arg(size_in_mb(info.size()), size_in_mb(MAX_TEXT_FILE_BYTES))
+                        .toStdString());
+    }
+}
+
+bool json_objects_within(std::string_view text, std::size_t max_keys) {
+    // Per open bracket: whether it is an object, and the commas seen at its level.
+    std::vector<std::pair<bool, std::size_t>> open;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                in_string = true;
+                break;
+            case '{':
+            case '[':
+                open.emplace_back(c == '{', 0);
+                break;
+            case '}':
+            case ']':
+                if (!open.empty()) open.pop_back();
+                break;
+            case ',':
+                if (!open.empty() && open.back().first && ++open.back().second >= max_keys) {
+                    return false;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+void check_json_object_sizes(std::string_view text) {
+    if (!json_objects_within(text)) {
+        throw Error("The file has an object with more than " +
+                    std::to_string(MAX_JSON_OBJECT_KEYS) +
+                    " keys; a question file holds questions of a few keys each");
+    }
+}
+
+QString password_reason(const QString& path) {
+    return QStringLiteral(
+               "%1 is protected by a password; remove the protection and import it "
+               "again")
+        .arg(QFileInfo(path).fileName());
+}
+
+ImportCheck check_import_file(const ImportFileEntry& entry, const QString& card_type) {
+    try {
+        if (card_type == QLatin1String("pdf")) {
+            const QByteArray bytes = entry.bytes ? *entry.bytes : read_file_bytes(entry.path);
+            check_pdf(bytes, entry.path);
+            return {pdf_card_content(bytes), {}};
+        }
+        check_text_file_size(entry.path);
+        std::string text = read_text_file(entry.path);
+        if (card_type == QLatin1String("mcq")) check_questions(text);
+        return {std::move(text), {}};
+    } catch (const std::exception& e) {
+        return {{}, QString::fromUtf8(e.what())};
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,48 @@
+// The checks every chosen file passes before it is stored, the same for each file
+// of a batch: it can be read, it is not too large, and it is what its type says.
+// A refused file comes back with the reason the user is shown.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "gui/dialogs/import_document_dialog.h"
+
+namespace kestrova {
+
+// Study texts and question files above this are refused before they are read: a
+// whole textbook as plain text is a few megabytes, and a larger file is almost
+// always something else (a log, a data dump) that would slow every screen showing it.
+inline constexpr qint64 MAX_TEXT_FILE_BYTES = qint64{10} << 20;
+
+// A question has a handful of keys; an object with thousands is not a question
+// file, and reading it in key order costs the square of its keys.
+inline constexpr std::size_t MAX_JSON_OBJECT_KEYS = 1000;
+
+// Throws kestrova::Error when the file is larger than MAX_TEXT_FILE_BYTES.
+void check_text_file_size(const QString& path);
+
+// True when no object in `text` has more than `max_keys` members (counted by its
+// commas, in one pass; the text need not be valid JSON).
+bool json_objects_within(std::string_view text, std::size_t max_keys = MAX_JSON_OBJECT_KEYS);
+
+// "... has an object with more than 1000 keys ..." when json_objects_within fails.
+void check_json_object_sizes(std::string_view text);
+
+// "notes.pdf is protected by a password; remove the protection and import it again"
+QString password_reason(const QString& path);
+
+struct ImportCheck {
+    std::string content;  // the card's content when accepted
+    QString reason;       // why the file is refused; empty when accepted
+    bool accepted() const { return reason.isEmpty(); }
+};
+
+// Reads and checks one file of `card_type` ("study_text", "mcq" or "pdf"). A PDF
+// is opened, not drawn, so the check stays quick on any file.
+ImportCheck check_import_file(const ImportFileEntry& entry, const QString& card_type);
+
+}  // namespace kestrova

@@ -1,0 +1,201 @@
+// Files a student can easily pick that used to be stored unchecked or hold the
+// interface for minutes: each file of a batch is checked, the refused ones are
+// listed with their reason, and heavy PDFs are read on a worker that can be stopped.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "gui/dialogs/import_document_dialog.h"
+#include "gui/kit/widgets/document_item.h"
+#include "gui/kit/widgets/document_preview_widget.h"
+#include "gui/kit/widgets/intel_subject_card.h"
+#include "gui/views/library/document_content.h"
+#include "gui/views/library_view.h"
+#include "support/hostile_files.h"
+#include "support/pdf_fixtures.h"
+#include "support/test_registry.h"
+#include "test_library_fixture.h"
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+constexpr qsizetype MB = qsizetype{1} << 20;
+const QStringList TYPES{"study_text", "mcq", "pdf"};
+
+QString pick_in_dialog(ImportDocumentDialog& dialog, const QString& type) {
+    dialog.type_combo()->setCurrentIndex(static_cast<int>(TYPES.indexOf(type)));
+    QTest::mouseClick(dialog.browse_btn(), Qt::LeftButton);
+    return dialog.preview_text()->toPlainText();
+}
+
+}  // namespace
+
+class HostileImportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void every_file_of_a_batch_is_checked_data();
+    void every_file_of_a_batch_is_checked();
+    void first_file_preview_names_the_problem_data();
+    void first_file_preview_names_the_problem();
+    void cancel_stops_a_long_check();
+    void heavy_stored_pdf_is_drawn_on_a_worker();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void HostileImportTest::every_file_of_a_batch_is_checked_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<QByteArray>>("contents");
+    QTest::addColumn<QStringList>("imported");  // titles
+    QTest::addColumn<QStringList>("refused");   // "file — reason" lines, by their start
+
+    const QByteArray question = R"([{"question": "Q?", "options": ["a"], "correct": [0]}])";
+    const QByteArray oversize = QByteArray(11 * MB, 'a');
+    QTest::newRow("texts") << "study_text"
+                           << QStringList{"cells.txt", "latin.txt", "huge.txt", "genes.md"}
+                           << QList<QByteArray>{"Cells divide.", "caf\xe9", oversize, "DNA."}
+                           << QStringList{"Cells", "Genes"}
+                           << QStringList{"latin.txt — 'utf-8' codec can't decode byte 0xe9",
+                                          "huge.txt — The file is 11.0 MB; text files larger "
+                                          "than 10.0 MB are not imported"};
+    QTest::newRow("question files")
+        << "mcq" << QStringList{"quiz.json", "broken.json", "keys.json", "deep.json", "list.json"}
+        << QList<QByteArray>{question, "[{\"question\":", many_keys_json(100000),
+                             QByteArray(1000, '[') + QByteArray(1000, ']'), "[1, 2]"}
+        << QStringList{"Quiz"}
+        << QStringList{"broken.json — Invalid JSON: ",
+                       "keys.json — The file has an object with more than 1000 keys",
+                       "deep.json — The file is nested too deeply (more than 256 levels)",
+                       "list.json — question 1 is not a question object"};
+    QTest::newRow("PDFs")
+        << "pdf" << QStringList{"slides.pdf", "empty.pdf", "notes.pdf", "locked.pdf", "blank.pdf"}
+        << QList<QByteArray>{write_pdf({"Slide"}), QByteArray(), "plain notes, not a PDF",
+                             encrypted_pdf(write_pdf({"Secret"}), "pw"), zero_page_pdf()}
+        << QStringList{"Slides"}
+        << QStringList{"empty.pdf — The file is empty", "notes.pdf — ",
+                       "locked.pdf — locked.pdf is protected by a password; "
+                       "remove the protection and import it again",
+                       "blank.pdf — The PDF has no pages"};
+}
+
+void HostileImportTest::every_file_of_a_batch_is_checked() {
+    QFETCH(QString, type);
+    QFETCH(QStringList, names);
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QStringList, imported);
+    QFETCH(QStringList, refused);
+
+    LibraryStore store;
+    store.db.create_subject("Biology", "#3498DB");
+    QStringList paths;
+    for (qsizetype i = 0; i < names.size(); ++i) paths << write_file(dir_, names[i], contents[i]);
+    LibraryView view(&store.db);
+    QTest::mouseClick(view.subject_cards().front(), Qt::LeftButton, {}, QPoint(100, 90));
+
+    ScopedFileChooser chooser(paths);
+    ScopedMessageBoxes boxes;
+    QString listed_in_dialog;
+    when_dialog_opens<ImportDocumentDialog>([&](ImportDocumentDialog& dialog) {
+        pick_in_dialog(dialog, type);
+        listed_in_dialog = dialog.refused_label()->text();
+        QTest::mouseClick(dialog.import_btn(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view.upload_btn(), Qt::LeftButton);
+
+    QStringList stored;
+    for (const Card& card : store.db.list_cards(std::string("Biology"))) {
+        stored << QString::fromStdString(card.title);
+    }
+    QCOMPARE(stored, imported);
+    QCOMPARE(view.document_items().size(), std::size_t(imported.size()));
+
+    QCOMPARE(boxes.requests.size(), std::size_t(1));
+    const QString summary = boxes.requests.front().text;
+    QVERIFY2(summary.startsWith(
+                 QStringLiteral("Imported %1 of %2 files.").arg(imported.size()).arg(names.size())),
+             qPrintable(summary));
+    for (const QString& line : refused) {
+        QVERIFY2(summary.contains("\n" + line), qPrintable(summary));
+        QVERIFY2(listed_in_dialog.contains(line), qPrintable(listed_in_dialog));
+    }
+}
+
+void HostileImportTest::first_file_preview_names_the_problem_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("preview");
+
+    QTest::newRow("password-protected PDF")
+        << "pdf" << encrypted_pdf(write_pdf({"Secret"}), "pw")
+        << "Error reading PDF: first.dat is protected by a password; remove the protection and "
+           "import it again";
+    QTest::newRow("page unpacking to 80 MB")
+        << "pdf" << bomb_pdf("q Q ", 80 * MB)
+        << "Error reading PDF: Page 1 is too large to read: its drawing instructions unpack to "
+           "more than 64 MB";
+    QTest::newRow("page of twelve million operations")
+        << "pdf" << bomb_pdf("q Q ", 48 * MB)
+        << "Error reading PDF: Page 1 is too complex to read: more than 10000000 drawing "
+           "operations";
+    QTest::newRow("object of 100,000 keys")
+        << "mcq" << many_keys_json(100000)
+        << "Error reading file: The file has an object with more than 1000 keys; a question "
+           "file holds questions of a few keys each";
+    QTest::newRow("text of 11 MB") << "study_text" << QByteArray(11 * MB, 'w')
+                                   << "Error reading file: The file is 11.0 MB; text files larger "
+                                      "than 10.0 MB are not imported (split it into smaller parts)";
+}
+
+void HostileImportTest::first_file_preview_names_the_problem() {
+    QFETCH(QString, type);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, preview);
+    ScopedFileChooser chooser({write_file(dir_, "first.dat", content)});
+    ImportDocumentDialog dialog("Biology");
+    QCOMPARE(pick_in_dialog(dialog, type), preview);
+    QVERIFY(!dialog.import_btn()->isEnabled());
+    QVERIFY(dialog.get_data().files.empty());
+}
+
+void HostileImportTest::cancel_stops_a_long_check() {
+    // A billion operations: under the page limits only Cancel ends it early.
+    ScopedFileChooser chooser({write_file(dir_, "endless.pdf", fan_out_pdf(100000, 10000))});
+    ImportDocumentDialog dialog("Biology");
+    bool checking_seen = false;
+    // Runs only if the interface keeps handling events while the file is read.
+    QTimer::singleShot(0, &dialog, [&] {
+        checking_seen = !dialog.browse_btn()->isEnabled();
+        QTest::mouseClick(dialog.cancel_btn(), Qt::LeftButton);
+    });
+    pick_in_dialog(dialog, "pdf");
+    QVERIFY(checking_seen);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.info_label()->text(), QStringLiteral("Reading stopped"));
+    QVERIFY(!dialog.import_btn()->isEnabled());
+}
+
+void HostileImportTest::heavy_stored_pdf_is_drawn_on_a_worker() {
+    LibraryStore store;
+    store.db.create_subject("Biology", "#3498DB");
+    store.db.create_topic("Biology", "Documents");
+    store.db.create_card("Biology", "Documents", "Bomb",
+                         pdf_card_content(bomb_pdf("q Q ", 80 * MB)), "pdf");
+    LibraryView view(&store.db);
+    QTest::mouseClick(view.subject_cards().front(), Qt::LeftButton, {}, QPoint(100, 90));
+
+    QLabel* label = view.preview()->content_label();
+    QVERIFY2(label->text().contains("[Rendering preview...]"), qPrintable(label->text()));
+    QTRY_VERIFY2(label->text().contains("[PDF Preview Unavailable]"), qPrintable(label->text()));
+    QVERIFY(label->text().contains("Page 1 is too large to read"));
+}
+
+KESTROVA_TEST(HostileImportTest);
+
+#include "test_hostile_import.moc"
