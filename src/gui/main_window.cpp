@@ -26,6 +26,7 @@
 #include "gui/views/analytics_view.h"
 #include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
+#include "gui/views/mcq_practice_view.h"
 #include "gui/views/recall_view.h"
 #include "gui/views/study_mode_view.h"
 
@@ -40,6 +41,7 @@ struct ScreenEntry {
 
 constexpr int DASHBOARD_INDEX = 0;
 constexpr int LIBRARY_INDEX = 1;
+constexpr int MCQ_INDEX = 3;
 constexpr int RECALL_INDEX = 4;
 constexpr int ANALYTICS_INDEX = 5;
 
@@ -244,6 +246,8 @@ void MainWindow::build_screens() {
             screen = new RecallView(db_, stack_);
         } else if (index == STUDY_MODE_INDEX) {
             screen = new StudyModeView(db_, &config_, stack_);
+        } else if (index == MCQ_INDEX) {
+            screen = new MCQPracticeView(db_, &config_, stack_);
         } else if (index == ANALYTICS_INDEX) {
             screen = new AnalyticsView(db_, stack_);
         } else if (index == LIBRARY_INDEX) {
