@@ -28,6 +28,7 @@
 #include "gui/views/library_view.h"
 #include "gui/views/mcq_practice_view.h"
 #include "gui/views/recall_view.h"
+#include "gui/views/settings_view.h"
 #include "gui/views/study_mode_view.h"
 
 namespace kestrova {
@@ -44,6 +45,7 @@ constexpr int LIBRARY_INDEX = 1;
 constexpr int MCQ_INDEX = 3;
 constexpr int RECALL_INDEX = 4;
 constexpr int ANALYTICS_INDEX = 5;
+constexpr int SETTINGS_INDEX = 6;
 
 // Stack order is the navigation index.
 constexpr ScreenEntry SCREENS[MainWindow::SCREEN_COUNT] = {
@@ -256,6 +258,10 @@ void MainWindow::build_screens() {
             connect(library, &LibraryView::study_text_clicked, this,
                     [this] { _navigate(STUDY_MODE_INDEX); });
             screen = library;
+        } else if (index == SETTINGS_INDEX) {
+            auto* settings = new SettingsView(db_, config_, stack_);
+            connect_settings(settings);
+            screen = settings;
         } else {
             screen = new PlaceholderView(QString::fromLatin1(SCREENS[index].class_name), stack_);
         }

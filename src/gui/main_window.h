@@ -32,6 +32,7 @@ class PeakGlowOverlay;
 class I18N;
 class SessionIndicator;
 class SessionPanel;
+class SettingsView;
 class StudyModeView;
 
 // "HH:MM:SS", hours not wrapped at 24.
@@ -106,6 +107,9 @@ private:
     void colour_nav_icons();
     void update_title_text();
     void connect_study_mode();
+    void connect_settings(SettingsView* settings);
+    // The settings were saved: the window's configuration, theme and screens follow.
+    void _on_settings_changed();
     // False when the user keeps a running session open.
     bool close_session();
 

@@ -1,0 +1,22 @@
+// The main window after the settings were saved: the configuration it shares with
+// study mode and the practice screens is read again, the saved theme applied and
+// every screen refreshed (study mode takes its peek key from the refreshed record).
+#include "core/config.h"
+#include "gui/main_window.h"
+#include "gui/views/settings_view.h"
+
+namespace kestrova {
+
+void MainWindow::connect_settings(SettingsView* settings) {
+    connect(settings, &SettingsView::settings_changed, this, &MainWindow::_on_settings_changed);
+    connect(settings, &SettingsView::language_changed, this, &MainWindow::retranslate_ui);
+}
+
+void MainWindow::_on_settings_changed() {
+    // Assigned in place: study mode and the practice screens hold this record's address.
+    config_ = load_config();
+    apply_theme(QString::fromStdString(config_.general.design));
+    _refresh_all_views();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,43 @@
+#include "gui/views/settings/app_restart.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <iostream>
+
+namespace kestrova {
+
+namespace {
+
+std::function<void()>& restart_handler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+}  // namespace
+
+void AppRestart::restart() {
+    if (restart_handler()) {
+        restart_handler()();
+        return;
+    }
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    // The new instance starts once this one has closed its windows, so the store
+    // and the camera are already released when it opens them.
+    QObject::connect(
+        app, &QCoreApplication::aboutToQuit, app,
+        [] {
+            const QString program = QCoreApplication::applicationFilePath();
+            if (!QProcess::startDetached(program, QCoreApplication::arguments().mid(1))) {
+                std::cout << "[Settings] Could not start " << program.toStdString() << std::endl;
+            }
+        },
+        Qt::SingleShotConnection);
+    QCoreApplication::quit();
+}
+
+void AppRestart::set_handler(std::function<void()> handler) {
+    restart_handler() = std::move(handler);
+}
+
+}  // namespace kestrova

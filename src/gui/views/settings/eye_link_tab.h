@@ -1,0 +1,56 @@
+// The eye-link settings page: camera calibration, gaze sensitivity, grace period,
+// penalties and the warning overlay.
+#pragma once
+
+#include "gui/views/settings/settings_tab.h"
+
+class QComboBox;
+class QLineEdit;
+class QSlider;
+class QSpinBox;
+
+namespace kestrova {
+
+class CalibrationCard;
+class ProToggle;
+
+class EyeLinkTab : public SettingsTab {
+    Q_OBJECT
+public:
+    explicit EyeLinkTab(QWidget* parent = nullptr);
+
+    void load(const AppConfig& config) override;
+    void store(AppConfig& config) const override;
+
+    CalibrationCard* calibration() const { return calibration_; }
+    ProToggle* gaze_toggle() const { return gaze_toggle_; }
+    QSlider* sensitivity_slider() const { return sensitivity_slider_; }
+    QSlider* grace_slider() const { return grace_slider_; }
+    QComboBox* penalty_mode_box() const { return penalty_mode_box_; }
+    QSpinBox* penalty_time_spin() const { return penalty_time_spin_; }
+    QSpinBox* penalty_score_spin() const { return penalty_score_spin_; }
+    QLineEdit* overlay_message_edit() const { return overlay_message_edit_; }
+    QComboBox* overlay_color_box() const { return overlay_color_box_; }
+    ProToggle* flashing_toggle() const { return flashing_toggle_; }
+    ProToggle* show_overlay_toggle() const { return show_overlay_toggle_; }
+
+private:
+    QWidget* build_sensitivity_card();
+    QWidget* build_grace_card();
+    QWidget* build_penalty_card();
+    QWidget* build_overlay_card();
+
+    CalibrationCard* calibration_;
+    ProToggle* gaze_toggle_ = nullptr;
+    QSlider* sensitivity_slider_ = nullptr;
+    QSlider* grace_slider_ = nullptr;
+    QComboBox* penalty_mode_box_ = nullptr;
+    QSpinBox* penalty_time_spin_ = nullptr;
+    QSpinBox* penalty_score_spin_ = nullptr;
+    QLineEdit* overlay_message_edit_ = nullptr;
+    QComboBox* overlay_color_box_ = nullptr;
+    ProToggle* flashing_toggle_ = nullptr;
+    ProToggle* show_overlay_toggle_ = nullptr;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,34 @@
+// The security settings page: the blocking switches, the administrator password and
+// signing out.
+#pragma once
+
+#include "gui/views/settings/settings_tab.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace kestrova {
+
+class SecurityTab : public SettingsTab {
+    Q_OBJECT
+public:
+    explicit SecurityTab(QWidget* parent = nullptr);
+
+    void load(const AppConfig& config) override;
+    void store(AppConfig& config) const override;
+
+    QCheckBox* hosts_check() const { return hosts_check_; }
+    QCheckBox* firewall_check() const { return firewall_check_; }
+    QCheckBox* process_check() const { return process_check_; }
+    QPushButton* password_button() const { return password_button_; }
+    QPushButton* logout_button() const { return logout_button_; }
+
+private:
+    QCheckBox* hosts_check_;
+    QCheckBox* firewall_check_;
+    QCheckBox* process_check_;
+    QPushButton* password_button_;
+    QPushButton* logout_button_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,112 @@
+// The settings screen inside the main window: a save re-themes the running window,
+// hands study mode the new peek key and, after a language switch, renames the frame.
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/i18n.h"
+#include "gui/db/gui_database.h"
+#include "gui/kit/styles.h"
+#include "gui/main_window.h"
+#include "gui/views/settings/general_tab.h"
+#include "gui/views/settings_view.h"
+#include "gui/views/study_mode_view.h"
+#include "settings/settings_fixture.h"
+#include "support/test_registry.h"
+
+using namespace kestrova;
+
+namespace {
+
+struct WindowFixture {
+    test::PrivateHome home;
+    QTemporaryDir dir;
+    GUIDatabase db{std::filesystem::path(dir.path().toStdString()) / "kestrova.db"};
+    std::unique_ptr<MainWindow> window;
+
+    WindowFixture() {
+        save_config(AppConfig{});
+        db.connect();
+        window = std::make_unique<MainWindow>(&db, AppConfig{});
+    }
+    ~WindowFixture() {
+        window.reset();
+        db.close();
+    }
+
+    SettingsView& settings() { return *qobject_cast<SettingsView*>(window->screen(6)); }
+};
+
+void pick(QComboBox* box, const QString& text) {
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+}
+
+}  // namespace
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void saved_theme_and_peek_key_reach_the_window();
+    void language_switch_renames_the_frame();
+
+private:
+    Palette saved_colors_;
+};
+
+void SettingsWindowTest::init() { saved_colors_ = COLORS; }
+
+void SettingsWindowTest::cleanup() {
+    COLORS = saved_colors_;
+    I18N::get_instance().load_language("en");
+}
+
+void SettingsWindowTest::saved_theme_and_peek_key_reach_the_window() {
+    WindowFixture fixture;
+    test::BoxAnswers boxes;  // no restart now
+    MainWindow& window = *fixture.window;
+    QVERIFY(qobject_cast<SettingsView*>(window.screen(6)));
+    window._navigate(6);
+    QCOMPARE(window.study_mode()->_peek_keybind(), QString("alt"));
+
+    pick(fixture.settings().general_tab()->theme_box(), "Daylight");
+    pick(fixture.settings().general_tab()->peek_key_box(), "CTRL");
+    QTest::mouseClick(fixture.settings().save_button(), Qt::LeftButton);
+
+    QCOMPARE(boxes.titles(), QStringList{"SYSTEM_RESTART_REQUIRED"});
+    QCOMPARE(window.config().general.design, std::string("Daylight"));
+    QCOMPARE(window.styleSheet(), get_theme_qss("Daylight"));
+    for (const char* token : {"obsidian", "accent_blue", "text_main"}) {
+        QCOMPARE(COLORS[token], THEMES.at("Daylight")[token]);
+    }
+    QCOMPARE(window.study_mode()->_peek_keybind(), QString("ctrl"));
+    QCOMPARE(window.study_mode()->peek_key(), Qt::Key_Control);
+    // The screen shows what the file holds.
+    QCOMPARE(fixture.settings().general_tab()->theme_box()->currentText(), QString("Daylight"));
+    QCOMPARE(window.current_index(), 6);
+}
+
+void SettingsWindowTest::language_switch_renames_the_frame() {
+    WindowFixture fixture;
+    test::BoxAnswers boxes;
+    MainWindow& window = *fixture.window;
+    const auto nav = window.findChildren<QPushButton*>("navButton");
+    QCOMPARE(nav[0]->text(), QString::fromStdString(I18N::get_instance().t("nav.dashboard")));
+    const QString english = nav[0]->text();
+
+    pick(fixture.settings().general_tab()->language_box(), "Deutsch");
+    QTest::mouseClick(fixture.settings().save_button(), Qt::LeftButton);
+
+    QCOMPARE(I18N::get_instance().language(), std::string("de"));
+    const QString german = QString::fromStdString(I18N::get_instance().t("nav.dashboard"));
+    QVERIFY(german != english);
+    QCOMPARE(nav[0]->text(), german);
+    QCOMPARE(fixture.settings().tab_button(SettingsView::GeneralPage)->text(),
+             QString::fromStdString(I18N::get_instance().t("settings.tabs.general")));
+}
+
+KESTROVA_TEST(SettingsWindowTest);
+#include "test_settings_window.moc"
