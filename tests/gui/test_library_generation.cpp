@@ -62,6 +62,9 @@ private slots:
     void generated_card_forms_data();
     void generated_card_forms();
     void generation_stores_cards_in_the_documents_own_topic();
+    void wrongly_typed_entries_are_not_stored_data();
+    void wrongly_typed_entries_are_not_stored();
+    void mixed_reply_stores_and_counts_only_good_entries();
     void generation_from_a_pdf_sends_the_text_of_its_pages();
     void view_stays_usable_during_generation();
     void closing_the_view_cancels_the_generation();
@@ -209,6 +212,67 @@ void LibraryGenerationTest::generation_stores_cards_in_the_documents_own_topic()
     QCOMPARE(view.document_items().size(), std::size_t(3));
     QTest::mouseClick(view.document_items()[2], Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(view.preview()->content_label()->text().contains("{&quot;question&quot;:&quot;Short?"));
+}
+
+void LibraryGenerationTest::wrongly_typed_entries_are_not_stored_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("storable");
+    const QString mcq = "mcq";
+    const QString recall = "recall";
+    QTest::newRow("mcq: complete") << mcq
+                                   << R"({"question": "Q?", "options": ["a", "b"],
+                                         "correct_answer": "a", "explanation": "x"})" << true;
+    QTest::newRow("mcq: no explanation") << mcq << R"({"question": "Q?", "options": ["a"]})"
+                                         << true;
+    QTest::newRow("mcq: number as question") << mcq << R"({"question": 5, "options": ["a"]})"
+                                             << false;
+    QTest::newRow("mcq: empty question") << mcq << R"({"question": "", "options": ["a"]})"
+                                         << false;
+    QTest::newRow("mcq: options not a list") << mcq << R"({"question": "Q?", "options": "a, b"})"
+                                             << false;
+    QTest::newRow("mcq: option not text") << mcq << R"({"question": "Q?", "options": ["a", 2]})"
+                                          << false;
+    QTest::newRow("mcq: no options") << mcq << R"({"question": "Q?"})" << false;
+    QTest::newRow("mcq: answer as a list")
+        << mcq << R"({"question": "Q?", "options": ["a"], "correct_answer": ["a"]})" << false;
+    QTest::newRow("recall: complete")
+        << recall << R"({"question": "Q?", "answer": "A", "key_points": ["p"]})" << true;
+    QTest::newRow("recall: answer as a list") << recall << R"({"question": "Q?", "answer": ["x"]})"
+                                              << false;
+    QTest::newRow("recall: no question") << recall << R"({"answer": "x"})" << false;
+    QTest::newRow("recall: key point not text")
+        << recall << R"({"question": "Q?", "answer": "A", "key_points": [1]})" << false;
+    QTest::newRow("recall: not an object") << recall << R"("Q? A")" << false;
+}
+
+void LibraryGenerationTest::wrongly_typed_entries_are_not_stored() {
+    QFETCH(QString, list);
+    QFETCH(QString, entry);
+    QFETCH(bool, storable);
+    const json parsed = json::parse(entry.toStdString());
+    QCOMPARE(list == "mcq" ? is_storable_mcq(parsed) : is_storable_recall(parsed), storable);
+}
+
+void LibraryGenerationTest::mixed_reply_stores_and_counts_only_good_entries() {
+    seed_document("Chapter 1", "Plants turn light into sugar.");
+    const json reply = json::parse(R"({
+        "mcq": [{"question": 5, "options": ["a"]},
+                {"question": "Good?", "options": ["yes", "no"], "correct_answer": "yes"}],
+        "recall": [{"question": "", "answer": ["x"]},
+                   {"question": "What is ATP?", "answer": "Energy currency"}]})");
+    server_->set_reply({200, FakeOpenAIServer::completion_body(reply.dump()), "application/json"});
+    LibraryView view(&db());
+    select_first_subject(view);
+    ScopedMessageBoxes boxes;
+    QTest::mouseClick(view.document_items()[0]->gen_btn(), Qt::LeftButton);
+    QVERIFY2(wait_for_report(view), qPrintable(view.status_label()->text()));
+    QCOMPARE(boxes.requests.at(1).text, QStringLiteral("Generated 1 MCQs and 1 Recall cards."));
+    std::vector<std::string> titles;
+    for (const Card& card : cards_of("Chapter 1")) {
+        if (card.card_type != "study_text") titles.push_back(card.title);
+    }
+    QCOMPARE(titles, (std::vector<std::string>{"Good?", "What is ATP?"}));
 }
 
 void LibraryGenerationTest::generation_from_a_pdf_sends_the_text_of_its_pages() {

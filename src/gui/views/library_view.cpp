@@ -644,8 +644,8 @@ void LibraryView::_on_generation_finished(const GeneratedQuestionSet& result) {
     upload_btn_->setEnabled(true);
     MessageBox::information(this, QStringLiteral("SUCCESS"),
                             QStringLiteral("Generated %1 MCQs and %2 Recall cards.")
-                                .arg(generated_list(result, "mcq").size())
-                                .arg(generated_list(result, "recall").size()));
+                                .arg(storable_count(result, "mcq"))
+                                .arg(storable_count(result, "recall")));
 }
 
 void LibraryView::_on_generation_error(const QString& message) {

@@ -1,5 +1,7 @@
 #include "gui/views/library/generated_cards.h"
 
+#include <algorithm>
+
 #include "core/ai/unicode_text.h"
 #include "core/error.h"
 #include "gui/db/gui_database.h"
@@ -66,13 +68,53 @@ const json& generated_list(const GeneratedQuestionSet& result, const char* key) 
     return it == result.end() || !it->is_array() ? empty : *it;
 }
 
+namespace {
+
+bool text_field(const json& entry, const char* key, bool required) {
+    const auto it = entry.find(key);
+    if (it == entry.end() || it->is_null()) return !required;
+    return it->is_string() && (!required || !it->get_ref<const std::string&>().empty());
+}
+
+bool text_list_field(const json& entry, const char* key, bool required) {
+    const auto it = entry.find(key);
+    if (it == entry.end() || it->is_null()) return !required;
+    if (!it->is_array() || (required && it->empty())) return false;
+    return std::all_of(it->begin(), it->end(), [](const json& item) { return item.is_string(); });
+}
+
+}  // namespace
+
+bool is_storable_mcq(const GeneratedMcq& entry) {
+    return entry.is_object() && text_field(entry, "question", true) &&
+           text_list_field(entry, "options", true) && text_field(entry, "correct_answer", false) &&
+           text_field(entry, "explanation", false);
+}
+
+bool is_storable_recall(const GeneratedRecallItem& entry) {
+    return entry.is_object() && text_field(entry, "question", true) &&
+           text_field(entry, "answer", true) && text_list_field(entry, "key_points", false);
+}
+
+std::size_t storable_count(const GeneratedQuestionSet& result, const char* key) {
+    const bool mcq = std::string_view(key) == "mcq";
+    const json& list = generated_list(result, key);
+    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [mcq](const json& entry) {
+        return mcq ? is_storable_mcq(entry) : is_storable_recall(entry);
+    }));
+}
+
 void store_generated_cards(GUIDatabase& db, const std::string& subject_name,
                            const std::string& topic_name, const GeneratedQuestionSet& result) {
+    // Entries of the wrong shape would make cards that show a number as a title or
+    // a list as an answer: they are left out like incomplete ones.
     for (const json& entry : generated_list(result, "mcq")) {
+        if (!is_storable_mcq(entry)) continue;
         db.create_card(subject_name, topic_name, generated_card_title(entry),
                        mcq_card_content(entry), "mcq");
     }
     for (const json& entry : generated_list(result, "recall")) {
+        if (!is_storable_recall(entry)) continue;
         db.create_card(subject_name, topic_name, generated_card_title(entry),
                        flashcard_content(entry), "flashcard", flashcard_key_points(entry));
     }

@@ -37,8 +37,16 @@ std::vector<std::string> flashcard_key_points(const GeneratedRecallItem& entry);
 // The "mcq" and "recall" lists of a checked set (empty when missing).
 const nlohmann::ordered_json& generated_list(const GeneratedQuestionSet& result, const char* key);
 
-// Stores every multiple-choice entry, then every recall entry, in the order
-// received, in the subject's topic.
+// Whether a generated entry has the shape its card needs: a non-empty question
+// text, options as texts (multiple choice), an answer text (recall), and optional
+// fields of the right type when present.
+bool is_storable_mcq(const GeneratedMcq& entry);
+bool is_storable_recall(const GeneratedRecallItem& entry);
+// How many entries of the "mcq" or "recall" list are storable.
+std::size_t storable_count(const GeneratedQuestionSet& result, const char* key);
+
+// Stores every storable multiple-choice entry, then every storable recall entry, in
+// the order received, in the subject's topic.
 void store_generated_cards(GUIDatabase& db, const std::string& subject_name,
                            const std::string& topic_name, const GeneratedQuestionSet& result);
 
