@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 extern char** environ;
 #endif
 
@@ -61,10 +63,28 @@ std::string unquote(std::string value) {
 using Variables = std::vector<std::pair<std::string, std::string>>;
 
 #ifdef _WIN32
+std::wstring widen(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
+// Through the wide calls, so that values outside the ANSI code page arrive intact.
+// The C runtime removes a variable given an empty value, so "KEY=" is set in the
+// process environment instead, as it is set empty on other systems.
 void set_absent(const Variables& variables) {
+    std::unordered_set<std::wstring> seen;
     for (const auto& [name, value] : variables) {
-        if (std::getenv(name.c_str())) continue;
-        _putenv_s(name.c_str(), value.c_str());
+        std::wstring wide_name = widen(name);
+        if (_wgetenv(wide_name.c_str()) || !seen.insert(wide_name).second) continue;
+        if (value.empty()) {
+            SetEnvironmentVariableW(wide_name.c_str(), L"");
+        } else {
+            _wputenv_s(wide_name.c_str(), widen(value).c_str());
+        }
     }
 }
 #else

@@ -1,6 +1,8 @@
 #include "core/paths.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "core/platform/process.h"
 
@@ -15,10 +17,26 @@ bool is_development_run() {
     return std::filesystem::exists(executable_dir() / ".kestrova-build-tree", ec);
 }
 
-std::filesystem::path resource_dir() {
-    if (const char* dir = std::getenv("KESTROVA_RESOURCE_DIR"); dir && *dir) {
-        return std::filesystem::path(dir);
+namespace {
+
+// An environment value as a path. On Windows through the wide call: the narrow one
+// turns characters outside the ANSI code page (a user named 李雷) into "?".
+std::optional<std::filesystem::path> environment_path(const char* name) {
+#ifdef _WIN32
+    const std::wstring wide_name(name, name + std::char_traits<char>::length(name));
+    if (const wchar_t* value = _wgetenv(wide_name.c_str()); value && *value) {
+        return std::filesystem::path(value);
     }
+#else
+    if (const char* value = std::getenv(name); value && *value) return std::filesystem::path(value);
+#endif
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path resource_dir() {
+    if (auto dir = environment_path("KESTROVA_RESOURCE_DIR")) return *dir;
     return executable_dir() / "resources";
 }
 
@@ -28,13 +46,9 @@ std::filesystem::path resource_path(const std::string& relative) {
 
 std::filesystem::path home_dir() {
 #ifdef _WIN32
-    if (const char* profile = std::getenv("USERPROFILE"); profile && *profile) {
-        return profile;
-    }
+    if (auto profile = environment_path("USERPROFILE")) return *profile;
 #endif
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return home;
-    }
+    if (auto home = environment_path("HOME")) return *home;
     return std::filesystem::current_path();
 }
 
