@@ -22,6 +22,7 @@
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/kit/widgets/pro_confirm_dialog.h"
 #include "gui/kit/widgets/themed_sheet.h"
+#include "gui/kit/widgets/fitting_heading.h"
 #include "gui/message_box.h"
 #include "gui/views/library/document_content.h"
 #include "gui/views/library/document_import.h"
@@ -44,6 +45,8 @@ const QString NO_SELECTION_STATUS = QStringLiteral("SELECT_ENTRY_FOR_DECRYPTION"
 
 // Generated multiple-choice cards are listed too; generated flashcards are not.
 const std::vector<std::string> LIBRARY_DOCUMENT_TYPES = {"study_text", "mcq", "pdf"};
+// The big title shrinks to this size at the narrowest windows rather than being cut.
+constexpr int TITLE_SMALLEST_PX = 40;
 
 // A document row tells its size: words of a text, pages of a PDF, "--" pages while
 // they are being counted.
@@ -115,8 +118,8 @@ QWidget* LibraryView::build_left_panel() {
     layout->setSpacing(30);
 
     auto* header = new QHBoxLayout();
-    title_label_ = new QLabel(QStringLiteral("Library"), panel);
-    header->addWidget(title_label_);
+    title_label_ = new FittingHeading(QStringLiteral("Library"), panel);
+    header->addWidget(title_label_, 1);
     header->addStretch();
     search_input_ = new QLineEdit(panel);
     search_input_->setPlaceholderText(QStringLiteral("Search Intel..."));
@@ -203,9 +206,11 @@ void LibraryView::refresh() {
 }
 
 void LibraryView::update_theme() {
-    title_label_->setStyleSheet(themed_sheet(
-        QStringLiteral("color: @text_main; font-family: @font_header; font-size: @size_display_2;"
-                       " font-weight: 700; background: transparent;")));
+    title_label_->set_heading_style(
+        themed_sheet(QStringLiteral("color: @text_main; font-family: @font_header;"
+                                    " font-weight: 700; background: transparent;")),
+        themed_sheet(QStringLiteral("@size_display_2")).remove(QStringLiteral("px")).toInt(),
+        TITLE_SMALLEST_PX);
     search_input_->setStyleSheet(themed_sheet(QStringLiteral(
         "QLineEdit { background-color: @surface_2; color: @text_main;"
         " border: 1px solid @glass_border; border-radius: @radius_md; padding: 0 12px;"

@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace kestrova {
 
+class FittingHeading;
+
 class DocumentItem;
 class DocumentPreviewWidget;
 class GenerationWorker;
@@ -126,7 +128,7 @@ private:
     std::optional<qint64> selected_subject_id_;
     QString selected_subject_name_;
 
-    QLabel* title_label_ = nullptr;
+    FittingHeading* title_label_ = nullptr;
     QLineEdit* search_input_ = nullptr;
     QPushButton* new_subject_btn_ = nullptr;
     QWidget* grid_container_ = nullptr;
