@@ -535,7 +535,7 @@ void LibraryView::show_pdf_preview(const Card& card, const QByteArray& bytes) {
     } catch (const pdf::PageTooLarge&) {
         // Too heavy to draw here; the worker has the full limits.
     } catch (const std::exception& e) {
-        preview_->show_pdf_fallback(title, QString::fromUtf8(e.what()));
+        preview_->show_pdf_fallback(title, DocumentPreviewWidget::shown_reason(e));
         return;
     }
     preview_->show_pdf_pending(title);

@@ -111,7 +111,7 @@ bool DocumentPreviewWidget::show_pdf_preview(const QByteArray& pdf_bytes, const 
         }
     } catch (const std::exception& e) {
         std::cout << "PDF preview error: " << e.what() << std::endl;
-        show_pdf_fallback(title, QString::fromUtf8(e.what()));
+        show_pdf_fallback(title, shown_reason(e));
         return false;
     }
     show_pdf_fallback(title);
@@ -128,6 +128,15 @@ void DocumentPreviewWidget::show_pdf_image(const QImage& thumbnail) {
 
 void DocumentPreviewWidget::show_pdf_pending(const QString& title) {
     show_note(QStringLiteral("📄 %1\n\n[Rendering preview...]").arg(title));
+}
+
+QString DocumentPreviewWidget::shown_reason(const std::exception& error) {
+    if (dynamic_cast<const pdf::PageTooLarge*>(&error) ||
+        dynamic_cast<const pdf::PasswordRequired*>(&error) ||
+        dynamic_cast<const pdf::Stopped*>(&error)) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
 }
 
 void DocumentPreviewWidget::show_pdf_fallback(const QString& title, const QString& reason) {

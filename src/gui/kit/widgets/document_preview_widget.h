@@ -2,6 +2,8 @@
 // thumbnail of a PDF's first page.
 #pragma once
 
+#include <exception>
+
 #include <QByteArray>
 #include <QFrame>
 #include <QImage>
@@ -45,6 +47,9 @@ public:
     void show_pdf_pending(const QString& title);
     // The title with "[PDF Preview Unavailable]" and, when given, the reason.
     void show_pdf_fallback(const QString& title, const QString& reason = QString());
+    // The reason worth showing under the fallback: our own refusals (a password, a
+    // page too heavy to draw) say what to do; the reader's inner messages do not.
+    static QString shown_reason(const std::exception& error);
 
     // The label that shows the text or the thumbnail.
     QLabel* content_label() const { return content_; }

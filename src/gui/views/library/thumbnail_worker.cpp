@@ -30,7 +30,7 @@ void ThumbnailWorker::run() {
             DocumentPreviewWidget::render_thumbnail(bytes_, pdf::PageLimits{}, &cancelled_);
         emit finished(card_id_, image);
     } catch (const std::exception& e) {
-        emit error(card_id_, QString::fromUtf8(e.what()));
+        emit error(card_id_, DocumentPreviewWidget::shown_reason(e));
     }
 }
 
