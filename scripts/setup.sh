@@ -15,7 +15,7 @@ PACKAGES=(
   xvfb xauth fonts-inter fonts-jetbrains-mono fonts-noto-color-emoji
   libbenchmark-dev libgtest-dev
   mingw-w64
-  chromium
+  chromium chromium-driver
 )
 
 missing=()

@@ -268,6 +268,34 @@ void save_config(const AppConfig& config) {
     write_file(get_config_path(), config_detail::format_toml(tree));
 }
 
+void save_auth_config(const AuthConfig& auth) {
+    const fs::path path = get_config_path();
+    Json tree = Json::object();
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        try {
+            tree = config_detail::parse_toml(read_file(path), path.string());
+        } catch (const std::exception&) {
+            tree = Json::object();
+        }
+    }
+    if (tree.empty()) tree = config_detail::config_to_json(AppConfig{});
+    // Only tables can be written back; a stray top-level value is not ours to keep.
+    for (auto it = tree.begin(); it != tree.end();) {
+        it = it->is_object() ? std::next(it) : tree.erase(it);
+    }
+    AppConfig record;
+    record.auth = auth;
+    Json fresh = Json::object();
+    fresh["auth"] = config_detail::config_to_json(record)["auth"];
+    // Protected here, not in `tree`: the other secrets there are protected already.
+    protect_secrets(fresh);
+    Json& table = tree["auth"];
+    if (!table.is_object()) table = Json::object();
+    for (const auto& [key, value] : fresh["auth"].items()) table[key] = value;
+    write_file(path, config_detail::format_toml(tree));
+}
+
 nlohmann::ordered_json get_config_value(const std::string& key) {
     const Json tree = config_detail::config_to_json(load_config());
     const Json* node = &tree;

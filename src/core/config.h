@@ -201,6 +201,12 @@ std::string describe_config_issues(const CheckedConfig& checked);
 // folder. Write failures are thrown as kestrova::Error.
 void save_config(const AppConfig& config);
 
+// Writes only the [auth] table from `auth` (its secrets protected) into the file as
+// it stands now, so that values saved meanwhile by others are kept. A file that
+// cannot be read is replaced as save_config would. Write failures are thrown as
+// kestrova::Error.
+void save_auth_config(const AuthConfig& auth);
+
 // The value (or whole section, as an object) named by a dotted key, in the types
 // of the file: text, boolean, integer, real, list. Throws
 // kestrova::Error("Config key not found: {key}") for a key that names nothing.

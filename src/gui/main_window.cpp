@@ -93,6 +93,7 @@ MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget
     status_timer_.start();
 
     QTimer::singleShot(100, this, &MainWindow::_initial_load);
+    if (sign_in_check_wanted()) QTimer::singleShot(200, this, &MainWindow::_check_auth);
 }
 
 MainWindow::~MainWindow() = default;

@@ -30,6 +30,8 @@ class GUIDatabase;
 class HardcoreMode;
 class PeakGlowOverlay;
 class I18N;
+class LoginOverlay;
+class SupabaseManager;
 class SessionIndicator;
 class SessionPanel;
 class SettingsView;
@@ -91,6 +93,19 @@ public:
     void _bring_to_front();
     void _on_session_frame(cv::Mat frame, bool is_looking, kestrova::FaceLandmarks landmarks);
 
+    // Sign-in gate -------------------------------------------------------------------
+    // Asks the sign-in service off the interface thread whether the stored session
+    // is valid, and shows the lock screen when it is not.
+    void _check_auth();
+    // Lays the lock screen (in its locked state) over the window; navigation locks.
+    void _show_login_overlay();
+    void _on_login_success();
+    LoginOverlay* login_overlay() const { return login_overlay_; }
+    // The service the gate asks; the shared one unless set (tests bring their own).
+    void set_supabase_manager(SupabaseManager* manager) { supabase_ = manager; }
+    // False when KESTROVA_NO_SIGN_IN_CHECK is set (tests and tools that sign nobody in).
+    static bool sign_in_check_wanted();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -147,6 +162,8 @@ private:
     QLabel* uptime_label_ = nullptr;
     QLabel* session_clock_ = nullptr;
     QRect normal_geometry_;
+    LoginOverlay* login_overlay_ = nullptr;
+    SupabaseManager* supabase_ = nullptr;
 };
 
 }  // namespace kestrova

@@ -1,6 +1,8 @@
 // The main window after the settings were saved: the configuration it shares with
 // study mode and the practice screens is read again, the saved theme applied and
-// every screen refreshed (study mode takes its peek key from the refreshed record).
+// every screen refreshed (study mode takes its peek key from the refreshed record);
+// and after a sign-out, the lock screen.
+#include "core/auth/supabase_manager.h"
 #include "core/config.h"
 #include "gui/main_window.h"
 #include "gui/views/settings_view.h"
@@ -10,6 +12,12 @@ namespace kestrova {
 void MainWindow::connect_settings(SettingsView* settings) {
     connect(settings, &SettingsView::settings_changed, this, &MainWindow::_on_settings_changed);
     connect(settings, &SettingsView::language_changed, this, &MainWindow::retranslate_ui);
+    // A sign-out ends the stored session and locks the window over the dashboard.
+    connect(settings, &SettingsView::logout_requested, this, [this] {
+        (supabase_ ? supabase_ : &get_supabase_manager())->clear_session();
+        _navigate(0);
+        _show_login_overlay();
+    });
 }
 
 void MainWindow::_on_settings_changed() {

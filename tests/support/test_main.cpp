@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", home + "/.local/share");
     qputenv("XDG_CONFIG_HOME", home + "/.config");
     qputenv("APPDATA", home + "/AppData");
+    // Windows under test sign nobody in; the account tests ask for the check themselves.
+    qputenv("KESTROVA_NO_SIGN_IN_CHECK", "1");
     QDir::setCurrent(QString::fromUtf8(work));
 
     std::set<std::string> wanted;

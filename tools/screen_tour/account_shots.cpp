@@ -1,8 +1,27 @@
 // The lock screen of a user who has not signed in.
+#include "gui/login/login_overlay.h"
 #include "screen_tour/tour.h"
 
 namespace kestrova::tour {
 
-std::vector<Shot> account_shots() { return {}; }
+std::vector<Shot> account_shots() {
+    return {{QStringLiteral("login_overlay"),
+             [](Tour& tour) {
+                 tour.show(DASHBOARD);
+                 tour.window()._show_login_overlay();
+                 LoginOverlay* overlay = tour.window().login_overlay();
+                 if (!overlay || !overlay->isVisible() ||
+                     overlay->geometry() != tour.window().rect()) {
+                     throw Error("the lock screen does not cover the window");
+                 }
+             },
+             // The shots after this one show an unlocked window again.
+             [](Tour& tour) {
+                 const QPixmap picture = tour.window().grab();
+                 tour.window().login_overlay()->hide();
+                 tour.window().set_navigation_locked(false);
+                 return picture;
+             }}};
+}
 
 }  // namespace kestrova::tour

@@ -1,0 +1,53 @@
+// Our client of the account service's auth HTTP API (the Supabase auth routes under
+// /auth/v1): look up the user of an access token, refresh a session, sign out.
+// Calls block; each builds its own network manager and waits in a local event
+// loop, so they belong on a worker thread, never on the interface thread.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace kestrova {
+
+struct AuthUser {
+    std::string id;
+    std::string email;
+};
+
+struct AuthSession {
+    std::string access_token;
+    std::string refresh_token;
+    AuthUser user;
+};
+
+class AuthClient {
+public:
+    static constexpr std::chrono::milliseconds DEFAULT_TIMEOUT{15'000};
+
+    // `url` is the project address ("https://xyz.supabase.co"); `anon_key` its
+    // public client key. Tokens go only into headers and bodies, never into texts.
+    AuthClient(std::string url, std::string anon_key,
+               std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+
+    // The user the access token belongs to; absent when the service answers
+    // without one. Throws kestrova::Error for a rejected or expired token, an
+    // unreachable service and a reply that is not JSON.
+    std::optional<AuthUser> get_user(const std::string& access_token) const;
+
+    // A new session for the refresh token (which the service then retires);
+    // absent when the answer holds no session. Throws like get_user.
+    std::optional<AuthSession> refresh_session(const std::string& refresh_token) const;
+
+    // Ends the session the access token belongs to at the service. Throws like get_user.
+    void sign_out(const std::string& access_token) const;
+
+    const std::string& url() const { return url_; }
+
+private:
+    std::string url_;
+    std::string anon_key_;
+    std::chrono::milliseconds timeout_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,149 @@
+#include "core/auth/supabase_manager.h"
+
+#include <QThread>
+#include <iostream>
+
+#include "core/auth/browser.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string environment(const char* name) {
+    return qEnvironmentVariable(name).trimmed().toStdString();
+}
+
+std::string first_set(const std::string& configured, const char* variable) {
+    return configured.empty() ? environment(variable) : configured;
+}
+
+}  // namespace
+
+SupabaseManager::SupabaseManager(std::optional<AppConfig> config) {
+    const AppConfig loaded = config ? std::move(*config) : load_config();
+    session_ = loaded.auth;
+    const std::string url = first_set(loaded.supabase.url, "SUPABASE_URL");
+    const std::string key = first_set(loaded.supabase.anon_key, "SUPABASE_ANON_KEY");
+    if (url.empty() || key.empty()) {
+        std::cout << "Warning: Supabase credentials not found." << std::endl;
+    } else {
+        client_.emplace(url, key);
+    }
+    login_url_ = environment("KESTROVA_LOGIN_URL");
+    if (login_url_.empty()) login_url_ = loaded.auth.login_url;
+    if (login_url_.empty()) login_url_ = DEFAULT_LOGIN_URL;
+}
+
+SupabaseManager::~SupabaseManager() { wait_for_sign_out(); }
+
+bool SupabaseManager::is_authenticated() {
+    if (!client_) return false;
+    const std::string access_token = session().access_token;
+    if (access_token.empty()) return false;
+    try {
+        return client_->get_user(access_token).has_value();
+    } catch (const std::exception&) {
+        // Expired or rejected: the refresh token may still give a session.
+        return refresh_session();
+    }
+}
+
+bool SupabaseManager::refresh_session() {
+    const std::string refresh_token = session().refresh_token;
+    if (!client_ || refresh_token.empty()) return false;
+    try {
+        const std::optional<AuthSession> fresh = client_->refresh_session(refresh_token);
+        if (!fresh) return false;
+        AuthConfig updated = session();
+        updated.access_token = fresh->access_token;
+        updated.refresh_token = fresh->refresh_token;
+        save_session(updated);
+        return true;
+    } catch (const std::exception& error) {
+        std::cout << "Failed to refresh session: " << error.what() << std::endl;
+        return false;
+    }
+}
+
+void SupabaseManager::clear_session() {
+    const AuthConfig previous = session();
+    AuthConfig cleared = previous;
+    cleared.access_token.clear();
+    cleared.refresh_token.clear();
+    cleared.user_id.clear();
+    if (client_ && (!previous.access_token.empty() || !previous.refresh_token.empty())) {
+        wait_for_sign_out();
+        const AuthClient client = *client_;
+        sign_out_.reset(QThread::create([client, previous] {
+            try {
+                client.sign_out(previous.access_token);
+            } catch (const std::exception&) {
+                // An expired access token cannot sign out; a fresh one from the
+                // refresh token can, and ends the session the same way.
+                try {
+                    if (const auto fresh = client.refresh_session(previous.refresh_token)) {
+                        client.sign_out(fresh->access_token);
+                    }
+                } catch (const std::exception&) {
+                    // The service is away: the session ends when its tokens expire.
+                }
+            }
+        }));
+        sign_out_->start();
+    }
+    save_session(cleared);
+}
+
+std::shared_ptr<CallbackServer> SupabaseManager::start_login_flow(int port) {
+    std::shared_ptr<CallbackServer> server = CallbackServer::start(port);
+    open_in_browser(login_url_);
+    return server;
+}
+
+std::optional<AuthUser> SupabaseManager::get_user(const std::string& access_token) const {
+    if (!client_) return std::nullopt;
+    return client_->get_user(access_token);
+}
+
+void SupabaseManager::store_session(const std::string& access_token,
+                                    const std::string& refresh_token, const std::string& user_id) {
+    AuthConfig updated = session();
+    updated.access_token = access_token;
+    updated.refresh_token = refresh_token;
+    updated.user_id = user_id;
+    save_session(updated);
+}
+
+AuthConfig SupabaseManager::session() const {
+    std::lock_guard lock(mutex_);
+    return session_;
+}
+
+void SupabaseManager::wait_for_sign_out() {
+    if (sign_out_) {
+        sign_out_->wait();
+        sign_out_.reset();
+    }
+}
+
+void SupabaseManager::save_session(const AuthConfig& session) {
+    {
+        std::lock_guard lock(mutex_);
+        session_.access_token = session.access_token;
+        session_.refresh_token = session.refresh_token;
+        session_.user_id = session.user_id;
+    }
+    // The file's other auth values (login page, name) may have changed meanwhile.
+    AuthConfig stored = load_config().auth;
+    stored.access_token = session.access_token;
+    stored.refresh_token = session.refresh_token;
+    stored.user_id = session.user_id;
+    save_auth_config(stored);
+}
+
+SupabaseManager& get_supabase_manager() {
+    static SupabaseManager manager;
+    return manager;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,82 @@
+// The connection to the account service and the stored session (access token,
+// refresh token, user id): whether the session is valid, renewing it, clearing
+// it, and starting the browser sign-in with its loopback callback server.
+// The service calls block: call is_authenticated, refresh_session and get_user
+// from a worker thread. The session values are guarded, so any thread may ask.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/auth/auth_client.h"
+#include "core/auth/callback_server.h"
+#include "core/config.h"
+
+class QThread;
+
+namespace kestrova {
+
+class SupabaseManager {
+public:
+    // The configuration file as it stands now when none is given. Without a
+    // project address or key (also looked up in SUPABASE_URL and
+    // SUPABASE_ANON_KEY) there is no client, and nobody can be signed in.
+    explicit SupabaseManager(std::optional<AppConfig> config = std::nullopt);
+    ~SupabaseManager();
+    SupabaseManager(const SupabaseManager&) = delete;
+    SupabaseManager& operator=(const SupabaseManager&) = delete;
+
+    bool has_client() const { return client_.has_value(); }
+    // The sign-in page: KESTROVA_LOGIN_URL, else auth.login_url.
+    const std::string& login_url() const { return login_url_; }
+
+    // True when the service knows the stored access token's user, or a refresh
+    // with the stored refresh token succeeds.
+    bool is_authenticated();
+
+    // Replaces both stored tokens by a fresh session; false (with a console line)
+    // on any failure.
+    bool refresh_session();
+
+    // Forgets the session locally (saved at once) and ends it at the service in
+    // the background. Throws kestrova::Error when the file cannot be written.
+    void clear_session();
+
+    // Starts the callback server on 127.0.0.1:`port` and opens the sign-in page.
+    // Throws std::system_error when the port cannot be bound.
+    std::shared_ptr<CallbackServer> start_login_flow(int port = CALLBACK_PORT);
+
+    // The user the access token belongs to; absent without a client or when the
+    // service answers without a user. Throws kestrova::Error when the service
+    // rejects the token or cannot be reached.
+    std::optional<AuthUser> get_user(const std::string& access_token) const;
+
+    // Keeps the session and saves it as the auth values of the configuration
+    // file, leaving every other value there as it is. Throws kestrova::Error
+    // when the file cannot be written.
+    void store_session(const std::string& access_token, const std::string& refresh_token,
+                       const std::string& user_id);
+
+    // The stored session values.
+    AuthConfig session() const;
+
+    // Waits for the sign-out that clear_session started, if any.
+    void wait_for_sign_out();
+
+private:
+    void save_session(const AuthConfig& session);
+
+    mutable std::mutex mutex_;
+    AuthConfig session_;
+    std::optional<AuthClient> client_;
+    std::string login_url_;
+    std::unique_ptr<QThread> sign_out_;
+};
+
+// The one manager of the process, made on first use from the configuration file
+// at that moment.
+SupabaseManager& get_supabase_manager();
+
+}  // namespace kestrova

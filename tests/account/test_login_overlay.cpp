@@ -1,0 +1,275 @@
+// The lock screen and the main window's sign-in gate, against the real account
+// service and the real callback server on port 54321; the browser is a seam
+// that records the addresses it is asked to open.
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+
+#include "account/account_fixture.h"
+#include "core/auth/browser.h"
+#include "core/auth/supabase_manager.h"
+#include "gui/db/gui_database.h"
+#include "gui/login/login_overlay.h"
+#include "gui/main_window.h"
+#include "gui/message_box.h"
+#include "support/fake_openai_server.h"
+#include "support/test_registry.h"
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+constexpr int SIGN_IN_TIMEOUT_MS = 20'000;
+
+const QString LOCKED_TEXT =
+    "Please sign in with your Kestrova account to access the command center.";
+
+std::string callback_target(const nlohmann::json& session, const std::string& user_id) {
+    return "/callback?access_token=" + session["access_token"].get<std::string>() +
+           "&refresh_token=" + session["refresh_token"].get<std::string>() + "&user_id=" + user_id;
+}
+
+void verify_locked_state(const LoginOverlay& overlay) {
+    QCOMPARE(overlay.icon_label()->text(), QString("lock"));
+    QCOMPARE(overlay.title_label()->text(), QString("SYSTEM LOCKED"));
+    QCOMPARE(overlay.subtitle_label()->text(), LOCKED_TEXT);
+    QCOMPARE(overlay.sign_in_button()->text(), QString("SIGN IN WITH WEBSITE"));
+    QVERIFY(overlay.sign_in_button()->isEnabled());
+    QVERIFY(overlay.busy_indicator()->isHidden());
+    QVERIFY(!overlay.graphicsEffect());
+    QVERIFY(!overlay.callback_server());
+}
+
+}  // namespace
+
+class LoginOverlayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { service_ = std::make_unique<AccountServiceProcess>(); }
+    void cleanupTestCase() { service_.reset(); }
+    void init();
+    void cleanup() { set_browser_opener(nullptr); }
+
+    void clicks_start_one_server_and_reopen_the_page();
+    void session_is_confirmed_and_stored_data();
+    void session_is_confirmed_and_stored();
+    void unconfirmed_token_stores_nothing();
+    void taken_port_still_opens_the_browser();
+    void covers_the_parent_when_resized();
+    void gate_locks_until_signed_in_and_after_sign_out();
+
+private:
+    AppConfig config() const {
+        AppConfig config = service_->config();
+        config.auth.login_url = service_->url() + "/signin?next=/callback";
+        return config;
+    }
+
+    std::unique_ptr<AccountServiceProcess> service_;
+    QStringList opened_;
+};
+
+void LoginOverlayTest::init() {
+    remove_config_file();
+    opened_.clear();
+    set_browser_opener([this](const std::string& url) { opened_ << QString::fromStdString(url); });
+}
+
+void LoginOverlayTest::clicks_start_one_server_and_reopen_the_page() {
+    SupabaseManager manager(config());
+    QWidget parent;
+    parent.resize(900, 700);
+    LoginOverlay overlay(&parent, &manager);
+    verify_locked_state(overlay);
+    QVERIFY(!overlay.poll_timer().isActive());
+
+    QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+    CallbackServer* server = overlay.callback_server();
+    QVERIFY(server && server->is_running());
+    QCOMPARE(server->port(), 54321);
+    QCOMPARE(overlay.poll_timer().interval(), 500);
+    QVERIFY(overlay.poll_timer().isActive());
+    QCOMPARE(overlay.sign_in_button()->text(), QString("OPEN BROWSER AGAIN"));
+    QCOMPARE(overlay.subtitle_label()->text(),
+             QString("Follow the instructions in your browser to complete the sign-in."));
+    QVERIFY(!overlay.busy_indicator()->isHidden());
+
+    QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+    QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+    QCOMPARE(overlay.callback_server(), server);
+    const QString page = QString::fromStdString(manager.login_url());
+    QCOMPARE(opened_, QStringList({page, page, page}));
+}
+
+void LoginOverlayTest::session_is_confirmed_and_stored_data() {
+    QTest::addColumn<bool>("same_user_id");
+    QTest::newRow("the service's user id") << true;
+    QTest::newRow("another user id in the address") << false;
+}
+
+void LoginOverlayTest::session_is_confirmed_and_stored() {
+    QFETCH(bool, same_user_id);
+    const auto session =
+        service_->sign_up(same_user_id ? "same@overlay.test" : "other@overlay.test");
+    const std::string service_user = session["user"]["id"];
+    SupabaseManager manager(config());
+    QWidget parent;
+    LoginOverlay overlay(&parent, &manager);
+    QSignalSpy success(&overlay, &LoginOverlay::login_successful);
+    QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+
+    QCOMPARE(http_get(54321, callback_target(session, same_user_id ? service_user : "someone-else"))
+                 .status,
+             200);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.subtitle_label()->text(),
+                              QString("Access granted. Initializing..."), SIGN_IN_TIMEOUT_MS);
+    QCOMPARE(overlay.icon_label()->text(), QString("check_circle"));
+    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, SIGN_IN_TIMEOUT_MS);
+    QVERIFY(overlay.isHidden());
+    QVERIFY(!overlay.poll_timer().isActive());
+
+    const AuthConfig stored = load_config().auth;
+    QCOMPARE(stored.access_token, session["access_token"].get<std::string>());
+    QCOMPARE(stored.refresh_token, session["refresh_token"].get<std::string>());
+    QCOMPARE(stored.user_id, service_user);
+    QCOMPARE(manager.session().user_id, service_user);
+    QVERIFY(config_file_text().find(stored.access_token) == std::string::npos);
+}
+
+void LoginOverlayTest::unconfirmed_token_stores_nothing() {
+    const auto session = service_->sign_up("unconfirmed@overlay.test");
+    nlohmann::json forged = session;
+    forged["access_token"] =
+        forged_token(account::SigningKey{}, session, QDateTime::currentSecsSinceEpoch() + 600);
+    SupabaseManager manager(config());
+    QWidget parent;
+    LoginOverlay overlay(&parent, &manager);
+    QSignalSpy success(&overlay, &LoginOverlay::login_successful);
+    QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+    http_get(54321, callback_target(forged, "u"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.subtitle_label()->text(),
+                              QString("Sign-in could not be confirmed. Please try again."),
+                              SIGN_IN_TIMEOUT_MS);
+    QVERIFY(overlay.isVisible() || !overlay.isHidden());
+    QCOMPARE(success.count(), 0);
+    QCOMPARE(load_config().auth, AuthConfig{});
+    QVERIFY(!overlay.callback_server());
+    QVERIFY(overlay.busy_indicator()->isHidden());
+
+    // The next click starts a new server that takes the next session.
+    QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+    QVERIFY(overlay.callback_server() && overlay.callback_server()->is_running());
+    QCOMPARE(opened_.size(), 2);
+    http_get(54321, callback_target(session, "u"));
+    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, SIGN_IN_TIMEOUT_MS);
+}
+
+void LoginOverlayTest::taken_port_still_opens_the_browser() {
+    SupabaseManager manager(config());
+    QWidget parent;
+    LoginOverlay overlay(&parent, &manager);
+    {
+        QTcpServer other_program;
+        other_program.listen(QHostAddress::LocalHost, 54321);
+        QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+        QCOMPARE(opened_, QStringList{QString::fromStdString(manager.login_url())});
+        QVERIFY(!overlay.callback_server());
+        QCOMPARE(overlay.subtitle_label()->text(),
+                 QString("Sign-in cannot complete while another program uses port 54321."));
+    }
+    QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+    QVERIFY(overlay.callback_server() && overlay.callback_server()->is_running());
+    QCOMPARE(opened_.size(), 2);
+}
+
+void LoginOverlayTest::covers_the_parent_when_resized() {
+    SupabaseManager manager(config());
+    QWidget parent;
+    parent.resize(1400, 900);
+    LoginOverlay overlay(&parent, &manager);
+    parent.show();
+    QCOMPARE(overlay.geometry(), parent.rect());
+    for (const QSize size : {QSize(1920, 1080), QSize(1400, 900), QSize(2560, 1440)}) {
+        parent.resize(size);
+        QCOMPARE(overlay.geometry(), QRect(QPoint(0, 0), size));
+    }
+    overlay.resize(100, 100);
+    QCOMPARE(overlay.geometry(), parent.rect());
+    QCOMPARE(overlay.card()->size(), QSize(450, 550));
+}
+
+void LoginOverlayTest::gate_locks_until_signed_in_and_after_sign_out() {
+    const auto session = service_->sign_up("gate@overlay.test");
+    SupabaseManager manager(config());
+    QTemporaryDir dir;
+    GUIDatabase db(std::filesystem::path(dir.path().toStdString()) / "kestrova.db");
+    db.connect();
+    // The start-up check runs by itself when nothing switches it off.
+    ScopedEnvVar check("KESTROVA_NO_SIGN_IN_CHECK", std::nullopt);
+    MainWindow window(&db, AppConfig{});
+    window.set_supabase_manager(&manager);
+    window.resize(1400, 900);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.login_overlay() && window.login_overlay()->isVisible(),
+                             SIGN_IN_TIMEOUT_MS);
+    LoginOverlay& overlay = *window.login_overlay();
+    QVERIFY(window.navigation_locked());
+    QCOMPARE(overlay.geometry(), window.rect());
+    window.resize(1700, 1000);
+    QCOMPARE(overlay.geometry(), window.rect());
+
+    QStringList boxes;
+    MessageBox::set_handler([&](const MessageBoxRequest& request) {
+        boxes << request.title;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    window._navigate(1);
+    QCOMPARE(boxes, QStringList{"Session Active"});
+    QCOMPARE(window.current_index(), 0);
+
+    for (int round = 0; round < 2; ++round) {
+        QSignalSpy success(&overlay, &LoginOverlay::login_successful);
+        QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+        const auto fresh =
+            round == 0 ? session
+                       : service_
+                             ->post("token?grant_type=password",
+                                    {{"email", "gate@overlay.test"}, {"password", "correct horse"}})
+                             .json();
+        http_get(54321, callback_target(fresh, fresh["user"]["id"]));
+        QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, SIGN_IN_TIMEOUT_MS);
+        QVERIFY(!window.navigation_locked());
+        window._navigate(1);
+        QCOMPARE(window.current_index(), 1);
+        // Signing out from the settings screen ends the session and locks again over
+        // the dashboard, in the first state.
+        window._navigate(6);
+        QPushButton* sign_out = nullptr;
+        for (QPushButton* button : window.screen(6)->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("TERMINATE_SESSION (LOGOUT)")) sign_out = button;
+        }
+        QVERIFY(sign_out);
+        boxes.clear();
+        sign_out->click();
+        QCOMPARE(boxes, QStringList{"TERMINATE_SESSION"});
+        manager.wait_for_sign_out();
+        QVERIFY(manager.session().access_token.empty());
+        QCOMPARE(window.current_index(), 0);
+        QVERIFY(overlay.isVisible());
+        QVERIFY(window.navigation_locked());
+        verify_locked_state(overlay);
+    }
+    MessageBox::set_handler(nullptr);
+}
+
+KESTROVA_TEST(LoginOverlayTest);
+#include "test_login_overlay.moc"
