@@ -24,8 +24,9 @@ QSize FittingHeading::minimumSizeHint() const {
     smallest.setPixelSize(smallest_px_);
     const QFontMetrics metrics(smallest);
     const QMargins margins = contentsMargins();
+    // As tall as the text at its present size, so the row never cuts it.
     return {metrics.horizontalAdvance(text()) + margins.left() + margins.right(),
-            metrics.height() + margins.top() + margins.bottom()};
+            QLabel::sizeHint().height()};
 }
 
 void FittingHeading::resizeEvent(QResizeEvent* event) {
@@ -47,6 +48,7 @@ void FittingHeading::fit() {
     if (px == current_px_) return;
     current_px_ = px;
     setStyleSheet(sheet_ + QStringLiteral(" font-size: %1px;").arg(px));
+    updateGeometry();
 }
 
 }  // namespace kestrova
