@@ -2,6 +2,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTemporaryDir>
+#include <QHash>
 #include <QTest>
 #include <QTextLayout>
 
@@ -67,6 +68,7 @@ private slots:
     void icon_chars_data();
     void icon_chars();
     void icon_font_draws_every_icon();
+    void named_icons_draw_their_own_picture();
     void icon_font_locations_data();
     void icon_font_locations();
     void missing_fonts_are_reported();
@@ -74,6 +76,31 @@ private slots:
     void fonts_register_once();
     void program_loader_follows_resource_dir();
 };
+
+// The font writes an icon's picture for its name as well (a ligature): wherever the
+// table's name is such a name, its character must give that same picture (a
+// "shield" that draws a map pin is wrong).
+void IconsTest::named_icons_draw_their_own_picture() {
+    QVERIFY(load_icon_font());
+    const QFont font = get_icon_font(24);
+    const QRawFont raw(shipped_font(ICON_FILE), 24);
+    int compared = 0;
+    // Names of ours that stand for a picture the font names otherwise.
+    const QHash<QString, QString> font_names{{"camera", "photo_camera"}};
+    for (const auto& [name, glyph] : ICONS) {
+        QTextLayout layout(font_names.value(name, name), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1) continue;  // not a font name
+        const QList<quint32> by_char = raw.glyphIndexesForString(QString(glyph));
+        QCOMPARE(by_char.size(), 1);
+        QVERIFY2(runs[0].glyphIndexes()[0] == by_char[0], qPrintable(name));
+        ++compared;
+    }
+    QVERIFY(compared > 20);
+}
 
 void IconsTest::icon_chars_data() {
     QTest::addColumn<QString>("name");

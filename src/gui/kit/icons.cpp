@@ -43,7 +43,7 @@ const OrderedMap<QChar> ICONS = {
     {QStringLiteral("chart"), QChar(0xE6C4)},
     {QStringLiteral("trending_up"), QChar(0xE8E5)},
     {QStringLiteral("book"), QChar(0xE865)},
-    {QStringLiteral("shield"), QChar(0xE8B4)},
+    {QStringLiteral("shield"), QChar(0xE9E0)},
     {QStringLiteral("asset"), QChar(0xE1A1)},
 };
 
