@@ -75,6 +75,12 @@ void FocusScoreCardTest::shows_initial_figures_and_log() {
     QCOMPARE(card.val->objectName(), QStringLiteral("statValue"));
     QCOMPARE(card.val->text(), QStringLiteral("98.4%"));
     QCOMPARE(card.i_val->text(), QStringLiteral("02"));
+    // The score has a look of its own, as large as the count beside it.
+    card.ensurePolished();
+    card.val->ensurePolished();
+    card.i_val->ensurePolished();
+    QCOMPARE(card.val->font().pixelSize(), card.i_val->font().pixelSize());
+    QCOMPARE(card.val->palette().color(QPalette::WindowText), palette_color(COLORS["text_main"]));
     QCOMPARE(card.log->text(),
              QStringLiteral("20:55:01 FOCUS_LOCKED_IN\n20:55:12 COOKING_OPTIMAL"));
     QVERIFY(card.log->wordWrap());

@@ -104,6 +104,10 @@ void FocusScoreCard::update_theme() {
     setStyleSheet(
         themed_sheet(QStringLiteral("QFrame#card { background-color: @struct_gray; border-radius: "
                                     "@radius_xl; border: none; }")));
+    // The score is the card's headline: the stat cards' value look, so that it does
+    // not fall back to the plain label style of the window.
+    val->setStyleSheet(themed_sheet(
+        QStringLiteral("font-size: @size_title; color: @text_main; font-weight: 700;")));
     i_val->setStyleSheet(themed_sheet(
         QStringLiteral("font-size: @size_title; color: @accent_blue; font-weight: 600;")));
     log->setStyleSheet(themed_sheet(QStringLiteral(
