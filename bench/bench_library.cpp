@@ -181,8 +181,7 @@ int run_import_child(int argc, char** argv) {
     if (!preview.importable) return 3;
     kestrova::ImportDialogData data{{{path, kestrova::title_from_file_name(path), bytes}}, "pdf"};
     bytes.clear();
-    kestrova::import_documents(db, "Biology", data);
-    data.files.clear();
+    kestrova::import_documents(db, "Biology", std::move(data));
     const qint64 import_ms = timer.elapsed();
     const long after_import = peak_rss_kb();
 

@@ -218,8 +218,9 @@ std::int64_t Database::create_card(std::int64_t topic_id, const std::string& tit
     Statement(db,
               "INSERT INTO cards (topic_id, title, content, card_type, key_points, next_review, "
               "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
-        .bind(topic_id, title, content, card_type, stored_points, clock::today(),
-              db_values::utc_timestamp())
+        // A PDF card's content is its whole file: bound without a copy of its own.
+        .bind(topic_id, title, sql::BorrowedText{content}, card_type, stored_points,
+              clock::today(), db_values::utc_timestamp())
         .run();
     const std::int64_t id = sql::last_insert_id(db);
     if (card_type == "study_text") {

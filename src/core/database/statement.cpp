@@ -55,6 +55,13 @@ void Statement::bind_one(int index, const std::string& value) {
 
 void Statement::bind_one(int index, const char* value) { bind_one(index, std::string(value)); }
 
+void Statement::bind_one(int index, BorrowedText value) {
+    if (sqlite3_bind_text64(stmt_, index, value.text.data(), value.text.size(), SQLITE_STATIC,
+                            SQLITE_UTF8) != SQLITE_OK) {
+        throw_error(db_);
+    }
+}
+
 void Statement::bind_one(int index, std::nullopt_t) {
     if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) throw_error(db_);
 }

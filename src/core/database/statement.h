@@ -19,6 +19,12 @@ namespace kestrova::sql {
 // Runs statements without parameters or results (pragmas, fixed scripts).
 void exec(sqlite3* db, const std::string& script);
 
+// A text bound as it lies: SQLite reads it in place instead of copying it, so it
+// must stay alive and unchanged until the statement has run.
+struct BorrowedText {
+    std::string_view text;
+};
+
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql);
@@ -27,6 +33,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     // Binds the values to the parameters 1, 2, ... in order.
+    // A BorrowedText is bound without SQLite's own copy (large contents).
     template <class... Values>
     Statement& bind(const Values&... values) {
         [[maybe_unused]] int index = 0;
@@ -53,6 +60,7 @@ private:
     void bind_one(int index, double value);
     void bind_one(int index, const std::string& value);
     void bind_one(int index, const char* value);
+    void bind_one(int index, BorrowedText value);
     void bind_one(int index, std::nullopt_t);
     void bind_one(int index, bool value) { bind_one(index, std::int64_t{value ? 1 : 0}); }
     void bind_one(int index, int value) { bind_one(index, std::int64_t{value}); }

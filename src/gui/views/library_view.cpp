@@ -568,18 +568,25 @@ void LibraryView::_on_subject_upload(qint64 subject_id, const QString& name) {
 
 void LibraryView::_upload_document() {
     if (!selected_subject_id_) return;
-    ImportDocumentDialog dialog(selected_subject_name_, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    _import_files(dialog.get_data(), dialog.refused());
+    ImportDialogData data;
+    std::vector<std::pair<QString, QString>> refused;
+    {
+        // Closed before the import, so that the file it previewed is not held twice.
+        ImportDocumentDialog dialog(selected_subject_name_, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        data = dialog.get_data();
+        refused = dialog.refused();
+    }
+    _import_files(std::move(data), refused);
 }
 
-void LibraryView::_import_files(const ImportDialogData& data,
+void LibraryView::_import_files(ImportDialogData data,
                                 const std::vector<std::pair<QString, QString>>& refused_earlier) {
     ImportReport report;
     report.refused = refused_earlier;
     try {
         ImportReport stored =
-            kestrova::import_documents(db_, selected_subject_name_.toStdString(), data);
+            kestrova::import_documents(db_, selected_subject_name_.toStdString(), std::move(data));
         report.imported = std::move(stored.imported);
         report.refused.insert(report.refused.end(), stored.refused.begin(), stored.refused.end());
     } catch (const std::exception& e) {

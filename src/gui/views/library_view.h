@@ -116,7 +116,7 @@ private:
     void _on_subject_upload(qint64 subject_id, const QString& name);
     void _upload_document();
     // `refused_earlier`: files the dialog already refused, for the same summary.
-    void _import_files(const ImportDialogData& data,
+    void _import_files(ImportDialogData data,
                        const std::vector<std::pair<QString, QString>>& refused_earlier = {});
     void _delete_document(qint64 card_id);
     void _generate_questions(qint64 card_id);

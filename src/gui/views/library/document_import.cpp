@@ -9,13 +9,14 @@
 namespace kestrova {
 
 ImportReport import_documents(GUIDatabase& db, const std::string& subject_name,
-                              const ImportDialogData& data) {
+                              ImportDialogData data) {
     db.create_topic(subject_name, DOCUMENTS_TOPIC);
     const std::string card_type = data.card_type.toStdString();
     ImportReport report;
-    for (const ImportFileEntry& entry : data.files) {
+    for (ImportFileEntry& entry : data.files) {
         // Checked again here: the file may have changed since the dialog looked.
-        const ImportCheck check = check_import_file(entry, data.card_type);
+        ImportCheck check = check_import_file(entry, data.card_type);
+        entry.bytes.reset();
         if (!check.accepted()) {
             report.refused.emplace_back(entry.path, check.reason);
             continue;

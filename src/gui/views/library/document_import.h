@@ -23,9 +23,10 @@ struct ImportReport {
 
 // Makes sure the topic exists (its failure is thrown: nothing was stored), then
 // checks and stores the files one by one. A file that fails its check or cannot be
-// stored is reported and the batch goes on.
+// stored is reported and the batch goes on. Bytes kept from the preview are let go
+// once encoded, so a large PDF is not held twice while it is stored.
 ImportReport import_documents(GUIDatabase& db, const std::string& subject_name,
-                              const ImportDialogData& data);
+                              ImportDialogData data);
 
 // "file — reason" per refused file, one per line.
 QString refused_files_text(const std::vector<std::pair<QString, QString>>& refused);
