@@ -29,11 +29,14 @@ function(kestrova_module name)
   endif()
 endfunction()
 
-# kestrova_test_area(NAME DIR [GUI] [LINKS ...])
+# kestrova_test_area(NAME DIR [GUI] [LABELS ...] [LINKS ...])
 # One test program per area: every .cpp in DIR plus the shared runner. Test programs
-# are named tst_* so that nothing can take them for the application.
+# are named tst_* so that nothing can take them for the application. Each test class
+# (KESTROVA_TEST(Class) in the sources) is a CTest entry of its own, "area.Class",
+# run as `tst_area Class` with a 60 s limit and the area's labels, so a failure names
+# its class and `ctest -L unit` picks the quick ones.
 function(kestrova_test_area name dir)
-  cmake_parse_arguments(ARG "GUI" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "LINKS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
     return()
@@ -45,8 +48,24 @@ function(kestrova_test_area name dir)
     target_compile_definitions(${exe} PRIVATE KESTROVA_TEST_GUI=1)
   endif()
   add_dependencies(${exe} kestrova_resources)
-  add_test(NAME ${name} COMMAND ${exe})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    TIMEOUT 900)
+  set(classes)
+  foreach(source ${sources})
+    # A class added to an existing file needs a new entry: its file is read again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} registrations REGEX "^KESTROVA_TEST\\([A-Za-z0-9_]+\\)")
+    foreach(registration ${registrations})
+      string(REGEX REPLACE "^KESTROVA_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" class "${registration}")
+      list(APPEND classes ${class})
+    endforeach()
+  endforeach()
+  if(NOT classes)
+    message(FATAL_ERROR "No test class registered in ${dir}")
+  endif()
+  foreach(class ${classes})
+    add_test(NAME ${name}.${class} COMMAND ${exe} ${class})
+    set_tests_properties(${name}.${class} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      TIMEOUT 60
+      LABELS "${ARG_LABELS}")
+  endforeach()
 endfunction()
