@@ -19,6 +19,14 @@ inline constexpr std::size_t MAX_JSON_DEPTH = 256;
 // Brackets inside strings do not count; the text need not be valid JSON.
 bool json_nesting_within(std::string_view text, std::size_t max_depth = MAX_JSON_DEPTH);
 
+// The most keys one object of a question file may have: real questions have a few,
+// and the order-keeping parser's cost grows with the square of an object's keys.
+inline constexpr std::size_t MAX_JSON_OBJECT_KEYS = 1000;
+
+// True when no object in `text` has more than `max_keys` keys (counted by its
+// commas, strings skipped). The text need not be valid JSON.
+bool json_objects_within(std::string_view text, std::size_t max_keys = MAX_JSON_OBJECT_KEYS);
+
 // "{subject} is nested too deeply (more than 256 levels)"
 Error json_too_deep(std::string_view subject);
 

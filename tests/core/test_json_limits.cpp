@@ -28,6 +28,8 @@ private slots:
     void nesting_is_counted_outside_strings();
     void too_deep_is_refused_with_the_message();
     void syntax_errors_stay_the_parser_s();
+    void object_keys_are_counted_per_object_data();
+    void object_keys_are_counted_per_object();
 };
 
 void JsonLimitsTest::nesting_is_counted_outside_strings_data() {
@@ -66,6 +68,27 @@ void JsonLimitsTest::too_deep_is_refused_with_the_message() {
     }
     QVERIFY(parse_json_bounded_or_discarded(deep).is_discarded());
     QCOMPARE(parse_json_bounded(arrays(256)).dump().size(), std::size_t{512});
+}
+
+// Keys are counted per object by its commas; arrays, strings and nested objects do
+// not add to the object around them.
+void JsonLimitsTest::object_keys_are_counted_per_object_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("within");
+    QTest::newRow("three keys") << R"({"a": 1, "b": 2, "c": 3})" << true;
+    QTest::newRow("four keys") << R"({"a": 1, "b": 2, "c": 3, "d": 4})" << false;
+    QTest::newRow("long array") << R"({"a": [1, 2, 3, 4, 5, 6]})" << true;
+    QTest::newRow("commas in strings") << R"({"a": "x, y, z, w, v"})" << true;
+    QTest::newRow("keys spread over objects")
+        << R"([{"a": 1, "b": 2}, {"a": 1, "b": 2}, {"a": 1, "b": 2}])" << true;
+    QTest::newRow("nested object over the bound") << R"({"a": {"b": 1, "c": 2, "d": 3, "e": 4}})"
+                                                  << false;
+}
+
+void JsonLimitsTest::object_keys_are_counted_per_object() {
+    QFETCH(QString, text);
+    QFETCH(bool, within);
+    QCOMPARE(json_objects_within(text.toStdString(), 3), within);
 }
 
 void JsonLimitsTest::syntax_errors_stay_the_parser_s() {

@@ -56,46 +56,6 @@ void check_text_file_size(const QString& path) {
     }
 }
 
-bool json_objects_within(std::string_view text, std::size_t max_keys) {
-    // Per open bracket: whether it is an object, and the commas seen at its level.
-    std::vector<std::pair<bool, std::size_t>> open;
-    bool in_string = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"':
-                in_string = true;
-                break;
-            case '{':
-            case '[':
-                open.emplace_back(c == '{', 0);
-                break;
-            case '}':
-            case ']':
-                if (!open.empty()) open.pop_back();
-                break;
-            case ',':
-                if (!open.empty() && open.back().first && ++open.back().second >= max_keys) {
-                    return false;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    return true;
-}
-
 void check_json_object_sizes(std::string_view text) {
     if (!json_objects_within(text)) {
         throw Error("The file has an object with more than " +

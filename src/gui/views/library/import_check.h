@@ -18,16 +18,8 @@ namespace kestrova {
 // always something else (a log, a data dump) that would slow every screen showing it.
 inline constexpr qint64 MAX_TEXT_FILE_BYTES = qint64{10} << 20;
 
-// A question has a handful of keys; an object with thousands is not a question
-// file, and reading it in key order costs the square of its keys.
-inline constexpr std::size_t MAX_JSON_OBJECT_KEYS = 1000;
-
 // Throws kestrova::Error when the file is larger than MAX_TEXT_FILE_BYTES.
 void check_text_file_size(const QString& path);
-
-// True when no object in `text` has more than `max_keys` members (counted by its
-// commas, in one pass; the text need not be valid JSON).
-bool json_objects_within(std::string_view text, std::size_t max_keys = MAX_JSON_OBJECT_KEYS);
 
 // "... has an object with more than 1000 keys ..." when json_objects_within fails.
 void check_json_object_sizes(std::string_view text);
