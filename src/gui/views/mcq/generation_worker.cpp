@@ -5,7 +5,15 @@ namespace kestrova::mcq {
 GenerationWorker::GenerationWorker(QString source_text, std::string api_key, QObject* parent)
     : QObject(parent), source_text_(std::move(source_text)), api_key_(std::move(api_key)) {}
 
-GenerationWorker::~GenerationWorker() { wait(); }
+// Closing the page must not wait for the AI service: the request is given up.
+GenerationWorker::~GenerationWorker() {
+    cancel();
+    wait();
+}
+
+void GenerationWorker::cancel() {
+    if (thread_) thread_->requestInterruption();
+}
 
 void GenerationWorker::start() {
     if (is_running()) return;

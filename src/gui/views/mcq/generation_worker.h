@@ -26,6 +26,8 @@ public:
     void start();
     bool is_running() const;
     void wait();
+    // Asks a running request to stop; the run then ends with an error.
+    void cancel();
 
     // The work itself, blocking, on the calling thread.
     void run();
