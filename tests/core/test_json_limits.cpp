@@ -81,8 +81,8 @@ void JsonLimitsTest::object_keys_are_counted_per_object_data() {
     QTest::newRow("commas in strings") << R"({"a": "x, y, z, w, v"})" << true;
     QTest::newRow("keys spread over objects")
         << R"([{"a": 1, "b": 2}, {"a": 1, "b": 2}, {"a": 1, "b": 2}])" << true;
-    QTest::newRow("nested object over the bound") << R"({"a": {"b": 1, "c": 2, "d": 3, "e": 4}})"
-                                                  << false;
+    QTest::newRow("nested object over the bound")
+        << R"({"a": {"b": 1, "c": 2, "d": 3, "e": 4}})" << false;
 }
 
 void JsonLimitsTest::object_keys_are_counted_per_object() {
