@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "heavy_facade.h"
 #include "gui/db/database_thread.h"
 #include "gui/db/gui_database.h"
+#include "heavy_facade.h"
 
 namespace {
 

@@ -98,7 +98,8 @@ QWidget* document_list_sample() {
     auto* selected = new DocumentItem(1, "Cell Biology", "pdf", 0, 12, 2, list);
     selected->set_selected(true);
     layout->addWidget(selected);
-    layout->addWidget(new DocumentItem(2, "Organic Chemistry Notes", "study_text", 3400, 0, 0, list));
+    layout->addWidget(
+        new DocumentItem(2, "Organic Chemistry Notes", "study_text", 3400, 0, 0, list));
     layout->addWidget(new DocumentItem(3, "Genetics Quiz", "mcq", 0, 0, 1, list));
     return list;
 }
@@ -167,8 +168,8 @@ std::vector<Sample> samples(const QByteArray& pdf) {
         {"intel_subject_card",
          [] { return new IntelSubjectCard(1, "Cell Biology", 4, 12, SUBJECT_COLORS[0].color); }},
         {"document_items", document_list_sample, 380},
-        {"document_preview_empty",
-         [] { return preview_sample([](DocumentPreviewWidget*) {}); }, 320},
+        {"document_preview_empty", [] { return preview_sample([](DocumentPreviewWidget*) {}); },
+         320},
         {"document_preview_text",
          [] {
              return preview_sample([](DocumentPreviewWidget* preview) {

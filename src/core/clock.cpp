@@ -54,8 +54,7 @@ TimePoint make_local(int year, int month, int day, int hour, int minute, int sec
 
 std::string local_timestamp(TimePoint tp, char separator) {
     const auto secs = std::chrono::floor<std::chrono::seconds>(tp);
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(tp - secs).count();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(tp - secs).count();
     const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(secs));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%c%02d:%02d:%02d.%06lld", tm.tm_year + 1900,
@@ -69,8 +68,7 @@ std::string local_timestamp() { return local_timestamp(now()); }
 std::string local_date(TimePoint tp) {
     const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(tp));
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return buf;
 }
 
@@ -87,8 +85,7 @@ std::optional<TimePoint> parse_local(const std::string& text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char sep = 0;
     int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3 ||
-        consumed != 10) {
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3 || consumed != 10) {
         return std::nullopt;
     }
     long long micros = 0;

@@ -17,8 +17,8 @@ TimePoint now();
 void set_now(std::optional<TimePoint> fixed);
 
 // Builds a local time point from calendar fields (tests and parsing).
-TimePoint make_local(int year, int month, int day, int hour = 12, int minute = 0,
-                     int second = 0, int microsecond = 0);
+TimePoint make_local(int year, int month, int day, int hour = 12, int minute = 0, int second = 0,
+                     int microsecond = 0);
 
 // Local "YYYY-MM-DDTHH:MM:SS.ffffff"; `separator` replaces the 'T'.
 std::string local_timestamp(TimePoint tp, char separator = 'T');

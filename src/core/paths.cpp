@@ -8,9 +8,7 @@
 
 namespace kestrova {
 
-std::filesystem::path executable_dir() {
-    return platform::executable_path().parent_path();
-}
+std::filesystem::path executable_dir() { return platform::executable_path().parent_path(); }
 
 bool is_development_run() {
     std::error_code ec;

@@ -71,8 +71,8 @@ GUIDatabase* open_store_or_explain(GUIDatabase* given, const std::function<GUIDa
 }
 
 void explain_missing_resources(int argc, char** argv, const std::string& detail) {
-    const std::string text = "Kestrova's resources are missing or incomplete:\n" + detail +
-                             "\n\n" + way_out(StoreProblem::MissingSchema);
+    const std::string text = "Kestrova's resources are missing or incomplete:\n" + detail + "\n\n" +
+                             way_out(StoreProblem::MissingSchema);
     if (QCoreApplication::instance()) {
         show_failure(text);
         return;

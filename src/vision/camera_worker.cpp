@@ -94,8 +94,7 @@ void CameraWorker::run() {
         return open_camera(capture, camera_index, backend, first);
     });
     if (!opened) {
-        std::cout << "Failed to open camera " << camera_index << " with any backend"
-                  << std::endl;
+        std::cout << "Failed to open camera " << camera_index << " with any backend" << std::endl;
         running_ = false;
         return;
     }

@@ -11,8 +11,7 @@ double seconds_between(FocusMeter::Time from, FocusMeter::Time to) {
 
 }  // namespace
 
-FocusMeter::Events FocusMeter::on_frame(Time now, bool is_looking,
-                                        const FaceLandmarks& landmarks) {
+FocusMeter::Events FocusMeter::on_frame(Time now, bool is_looking, const FaceLandmarks& landmarks) {
     if (last_frame_) {
         const double delta = seconds_between(*last_frame_, now);
         total_time_ += delta;

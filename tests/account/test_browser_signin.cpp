@@ -13,8 +13,8 @@
 
 #include "account/account_fixture.h"
 #include "core/auth/browser.h"
-#include "core/error.h"
 #include "core/auth/supabase_manager.h"
+#include "core/error.h"
 #include "gui/db/gui_database.h"
 #include "gui/login/login_overlay.h"
 #include "gui/main_window.h"

@@ -51,8 +51,7 @@ void StartupTest::crash_log_appends_entries() {
     log_error("Runtime Error: first\nTraceback:\n  frame", log);
     log_error("Startup Error: second", log);
     const QString text = read_text(QString::fromStdString(log.string()));
-    static const QRegularExpression entry(
-        R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{6}\] )");
+    static const QRegularExpression entry(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{6}\] )");
     const QStringList lines = text.split('\n');
     QCOMPARE(lines.size(), 5);  // two entries, the first spans three lines, final newline
     QVERIFY(entry.match(lines[0]).hasMatch());
@@ -116,8 +115,7 @@ void StartupTest::instance_scan_ends_only_other_instances() {
     // A private copy of the shell under a unique name plays the application, so the
     // scan can never reach a real program or another test run.
     QTemporaryDir dir;
-    const QString image =
-        QStringLiteral("fakeapp%1").arg(QRandomGenerator::global()->generate());
+    const QString image = QStringLiteral("fakeapp%1").arg(QRandomGenerator::global()->generate());
     const QString fake = dir.path() + "/" + image;
     QVERIFY(QFile::copy("/bin/bash", fake));
     QFile::setPermissions(fake, QFile::ExeOwner | QFile::ReadOwner);

@@ -2,14 +2,14 @@
 // legacy takeover, and the failures of connecting and of a missing connection.
 #include <QTest>
 
-#include <atomic>
-#include <thread>
 #include <unistd.h>
-#include <optional>
+#include <atomic>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "core/database/store_open_error.h"
 #include "database/db_fixture.h"

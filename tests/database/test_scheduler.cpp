@@ -87,8 +87,8 @@ void SchedulerTest::sm2_update_data() {
     QTest::newRow("quality -1 is 0") << -1 << 2.5 << 6 << 2 << 2.5 << 1 << 0 << 0;
     // The wait never passes a hundred years, however far the product would go.
     QTest::newRow("capped at 36,500 days") << 5 << 2.5 << 20000 << 9 << 2.6 << 36500 << 10 << 5;
-    QTest::newRow("past a whole number's range") << 5 << 3.0 << 2147483647 << 30 << 3.1 << 36500
-                                                 << 31 << 5;
+    QTest::newRow("past a whole number's range")
+        << 5 << 3.0 << 2147483647 << 30 << 3.1 << 36500 << 31 << 5;
     QTest::newRow("damaged negative interval") << 4 << 2.5 << -40 << 5 << 2.5 << 1 << 6 << 4;
 }
 

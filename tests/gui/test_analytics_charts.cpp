@@ -118,13 +118,12 @@ void AnalyticsChartsTest::heatmap_tooltip_data() {
     // Width 600: cells of 14 on a pitch of 18 from x = 35.
     QTest::addColumn<QPointF>("pointer");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("a studied day") << QPointF(35 + 28 * 18 + 5, 6 * 18 + 5)
-                                   << "<b>2024-03-09</b><br>14 mins<br>1 sessions";
-    QTest::newRow("a day without study") << QPointF(35 + 28 * 18 + 5, 5 * 18 + 5)
-                                         << "<b>2024-03-08</b><br>0 mins<br>0 sessions";
+    QTest::newRow("a studied day")
+        << QPointF(35 + 28 * 18 + 5, 6 * 18 + 5) << "<b>2024-03-09</b><br>14 mins<br>1 sessions";
+    QTest::newRow("a day without study")
+        << QPointF(35 + 28 * 18 + 5, 5 * 18 + 5) << "<b>2024-03-08</b><br>0 mins<br>0 sessions";
     QTest::newRow("in the gap after a cell counts for it")
-        << QPointF(35 + 28 * 18 + 16, 6 * 18 + 16)
-        << "<b>2024-03-09</b><br>14 mins<br>1 sessions";
+        << QPointF(35 + 28 * 18 + 16, 6 * 18 + 16) << "<b>2024-03-09</b><br>14 mins<br>1 sessions";
     QTest::newRow("the label margin") << QPointF(30, 6 * 18 + 5) << "";
     QTest::newRow("a day after today") << QPointF(35 + 29 * 18 + 5, 1 * 18 + 5) << "";
     QTest::newRow("below the grid") << QPointF(35 + 28 * 18 + 5, 7 * 18 + 5) << "";
@@ -178,7 +177,8 @@ void AnalyticsChartsTest::bar_chart_scales_to_largest_value() {
     QVERIFY(!near(image.pixelColor(x_of(0), 128), bar));
     // Days without study have no bar, and no labels were given.
     for (const int empty : {1, 3, 4, 5}) {
-        for (int y = 0; y < 130; y += 8) QVERIFY(near(image.pixelColor(x_of(empty), y), background));
+        for (int y = 0; y < 130; y += 8)
+            QVERIFY(near(image.pixelColor(x_of(empty), y), background));
     }
     // Between bars there is nothing.
     QVERIFY(near(image.pixelColor(25, 100), background));
@@ -194,7 +194,8 @@ void AnalyticsChartsTest::bar_chart_with_all_zeros_shows_only_labels() {
     for (int y = 0; y < 130; ++y) {
         for (int x = 0; x < 430; ++x) {
             if (near(image.pixelColor(x, y), background)) continue;
-            QVERIFY2(y >= 115, qPrintable(QString("painted at %1,%2 above the labels").arg(x).arg(y)));
+            QVERIFY2(y >= 115,
+                     qPrintable(QString("painted at %1,%2 above the labels").arg(x).arg(y)));
             ++label_pixels;
         }
     }

@@ -37,10 +37,9 @@ struct StudiedSession {
 
 // Today (day 0 of the fixture) is Sunday 2024-03-10.
 const std::vector<StudiedSession> HISTORY = {
-    {0, 1800, "Physics", 80, 2},    {0, 600, "Chemistry", 95},
-    {1, 894, std::nullopt, 86},     {3, 1200, "Physics", 70},
-    {10, 3600, "Chemistry", 60, 1}, {100, 5400, std::nullopt, 90},
-    {190, 600, std::nullopt, 99},   {400, 600, "Physics", 50, 1},
+    {0, 1800, "Physics", 80, 2},  {0, 600, "Chemistry", 95},      {1, 894, std::nullopt, 86},
+    {3, 1200, "Physics", 70},     {10, 3600, "Chemistry", 60, 1}, {100, 5400, std::nullopt, 90},
+    {190, 600, std::nullopt, 99}, {400, 600, "Physics", 50, 1},
 };
 
 // Creates and completes each session on its day; leaves the clock on day 0.
@@ -132,9 +131,11 @@ void AnalyticsViewTest::screen_starts_with_its_captions() {
     QCOMPARE(choices, QStringList({"LAST 7 DAYS", "LAST 30 DAYS", "ALL TIME"}));
     QCOMPARE(combo->currentIndex(), 0);
 
-    const QList<QPair<QString, QString>> cards = {
-        {"Total Study Time", "0.0h"}, {"Sessions", "0"}, {"Cards Reviewed", "0"},
-        {"Avg Score", "0%"},          {"Current Streak", "0 d"}};
+    const QList<QPair<QString, QString>> cards = {{"Total Study Time", "0.0h"},
+                                                  {"Sessions", "0"},
+                                                  {"Cards Reviewed", "0"},
+                                                  {"Avg Score", "0%"},
+                                                  {"Current Streak", "0 d"}};
     const QList<AnalyticsMetricCard*> shown = {view.study_time_card(), view.sessions_card(),
                                                view.cards_reviewed_card(), view.avg_score_card(),
                                                view.streak_card()};
@@ -143,7 +144,8 @@ void AnalyticsViewTest::screen_starts_with_its_captions() {
         QCOMPARE(figure(shown[i]), cards[i].second);
     }
     QStringList headings;
-    for (const QLabel* label : view.findChildren<QLabel*>("sectionHeader")) headings << label->text();
+    for (const QLabel* label : view.findChildren<QLabel*>("sectionHeader"))
+        headings << label->text();
     QCOMPARE(headings, QStringList({"Study Activity", "Sessions per Day", "Minutes per Day",
                                     "Time by Subject"}));
 }
@@ -155,9 +157,18 @@ void AnalyticsViewTest::summary_for_each_period_data() {
     QTest::addColumn<QString>("cards");
     QTest::addColumn<QString>("score");
     // 74.9, 134.9 and 234.9 minutes; the session 400 days back is outside every period.
-    QTest::newRow("last 7 days") << 0 << "1.2h" << "4" << "2" << "83%";
-    QTest::newRow("last 30 days") << 1 << "2.2h" << "5" << "3" << "78%";
-    QTest::newRow("all time is a year") << 2 << "3.9h" << "7" << "3" << "83%";
+    QTest::newRow("last 7 days") << 0 << "1.2h"
+                                 << "4"
+                                 << "2"
+                                 << "83%";
+    QTest::newRow("last 30 days") << 1 << "2.2h"
+                                  << "5"
+                                  << "3"
+                                  << "78%";
+    QTest::newRow("all time is a year") << 2 << "3.9h"
+                                        << "7"
+                                        << "3"
+                                        << "83%";
 }
 
 void AnalyticsViewTest::summary_for_each_period() {
@@ -311,11 +322,14 @@ void AnalyticsViewTest::heatmap_grid_ends_with_today_data() {
     QTest::addColumn<QString>("today_key");
     QTest::addColumn<int>("cells");
     QTest::newRow("on a Sunday, today alone in the last column")
-        << QDate(2024, 3, 10) << "2023-08-20" << "day_29_0" << 204;
-    QTest::newRow("on a Saturday, today is the last cell")
-        << QDate(2024, 3, 16) << "2023-08-20" << "day_29_6" << 210;
-    QTest::newRow("on a Wednesday") << QDate(2024, 3, 13) << "2023-08-20" << "day_29_3" << 207;
-    QTest::newRow("across a year end") << QDate(2024, 1, 2) << "2023-06-11" << "day_29_2" << 206;
+        << QDate(2024, 3, 10) << "2023-08-20"
+        << "day_29_0" << 204;
+    QTest::newRow("on a Saturday, today is the last cell") << QDate(2024, 3, 16) << "2023-08-20"
+                                                           << "day_29_6" << 210;
+    QTest::newRow("on a Wednesday") << QDate(2024, 3, 13) << "2023-08-20"
+                                    << "day_29_3" << 207;
+    QTest::newRow("across a year end") << QDate(2024, 1, 2) << "2023-06-11"
+                                       << "day_29_2" << 206;
 }
 
 void AnalyticsViewTest::heatmap_grid_ends_with_today() {
@@ -383,7 +397,8 @@ void AnalyticsViewTest::failing_store_is_reported_on_the_console() {
     study(fixture, HISTORY);
     AnalyticsView view(fixture.facade.get());
     // The subjects are read after the figures and the daily charts.
-    sql::Statement(fixture.store.connection(), "ALTER TABLE subjects RENAME TO subjects_gone").run();
+    sql::Statement(fixture.store.connection(), "ALTER TABLE subjects RENAME TO subjects_gone")
+        .run();
     {
         StdoutCapture console;
         view.refresh();

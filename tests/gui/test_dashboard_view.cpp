@@ -77,10 +77,9 @@ void DashboardViewTest::without_facade_shows_initial_figures() {
                                   view.total_xp_tile()->caption_label()->text(),
                                   view.pending_tile()->caption_label()->text()};
     QCOMPARE(captions, (QStringList{"CURRENT STREAK", "DAILY XP", "TOTAL XP", "PENDING INTEL"}));
-    const QStringList units = {view.streak_tile()->unit_label()->text(),
-                               view.daily_xp_tile()->unit_label()->text(),
-                               view.total_xp_tile()->unit_label()->text(),
-                               view.pending_tile()->unit_label()->text()};
+    const QStringList units = {
+        view.streak_tile()->unit_label()->text(), view.daily_xp_tile()->unit_label()->text(),
+        view.total_xp_tile()->unit_label()->text(), view.pending_tile()->unit_label()->text()};
     QCOMPARE(units, (QStringList{"Days", "XP", "XP", "Files"}));
     QVERIFY(view.mission_cards().empty());
     QVERIFY(view.asset_cards().empty());
@@ -234,7 +233,8 @@ void DashboardViewTest::manual_mission_completes_through_its_button() {
     settle();
     bool stored = false;
     for (const Habit& habit : db.list_habits()) {
-        if (habit.id == habit_id) stored = habit.completed && habit.current_value == habit.target_value;
+        if (habit.id == habit_id)
+            stored = habit.completed && habit.current_value == habit.target_value;
     }
     QVERIFY(stored);
     MissionCard* done = mission_named(view, "Distraction Shield");

@@ -116,16 +116,22 @@ void DashboardWidgetsTest::mission_card_states_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("single step, open manual")
-        << qint64{0} << qint64{1} << false << false << "" << "" << "○" << true;
-    QTest::newRow("single step, done manual")
-        << qint64{1} << qint64{1} << true << false << "" << "" << "✓" << false;
-    QTest::newRow("automated under way")
-        << qint64{5} << qint64{20} << false << true << "5/20" << "accent_cyan" << "○" << false;
-    QTest::newRow("automated full")
-        << qint64{5} << qint64{5} << true << true << "5/5" << "accent_green" << "✓" << false;
+    QTest::newRow("single step, open manual") << qint64{0} << qint64{1} << false << false << ""
+                                              << ""
+                                              << "○" << true;
+    QTest::newRow("single step, done manual") << qint64{1} << qint64{1} << true << false << ""
+                                              << ""
+                                              << "✓" << false;
+    QTest::newRow("automated under way") << qint64{5} << qint64{20} << false << true << "5/20"
+                                         << "accent_cyan"
+                                         << "○" << false;
+    QTest::newRow("automated full") << qint64{5} << qint64{5} << true << true << "5/5"
+                                    << "accent_green"
+                                    << "✓" << false;
     QTest::newRow("beyond the target keeps a full bar")
-        << qint64{7} << qint64{5} << true << true << "7/5" << "accent_green" << "✓" << false;
+        << qint64{7} << qint64{5} << true << true << "7/5"
+        << "accent_green"
+        << "✓" << false;
 }
 
 void DashboardWidgetsTest::mission_card_states() {
@@ -165,8 +171,10 @@ void DashboardWidgetsTest::mission_card_states() {
 void DashboardWidgetsTest::status_button_radius_data() {
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("radius");
-    QTest::newRow("Obsidian 16px is capped") << "Obsidian" << "border-radius: 15px";
-    QTest::newRow("Cyber Forest 8px") << "Cyber Forest" << "border-radius: 8px";
+    QTest::newRow("Obsidian 16px is capped") << "Obsidian"
+                                             << "border-radius: 15px";
+    QTest::newRow("Cyber Forest 8px") << "Cyber Forest"
+                                      << "border-radius: 8px";
 }
 
 void DashboardWidgetsTest::status_button_radius() {
@@ -183,8 +191,10 @@ void DashboardWidgetsTest::mission_icon_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("icon_font");
     QTest::newRow("icon name") << "shield" << get_icon_char("shield") << true;
-    QTest::newRow("emoji") << "🔥" << "🔥" << false;
-    QTest::newRow("unknown word") << "lock" << "lock" << false;
+    QTest::newRow("emoji") << "🔥"
+                           << "🔥" << false;
+    QTest::newRow("unknown word") << "lock"
+                                  << "lock" << false;
 }
 
 void DashboardWidgetsTest::mission_icon() {

@@ -220,26 +220,25 @@ void LibraryGenerationTest::wrongly_typed_entries_are_not_stored_data() {
     QTest::addColumn<bool>("storable");
     const QString mcq = "mcq";
     const QString recall = "recall";
-    QTest::newRow("mcq: complete") << mcq
-                                   << R"({"question": "Q?", "options": ["a", "b"],
-                                         "correct_answer": "a", "explanation": "x"})" << true;
-    QTest::newRow("mcq: no explanation") << mcq << R"({"question": "Q?", "options": ["a"]})"
-                                         << true;
-    QTest::newRow("mcq: number as question") << mcq << R"({"question": 5, "options": ["a"]})"
-                                             << false;
-    QTest::newRow("mcq: empty question") << mcq << R"({"question": "", "options": ["a"]})"
-                                         << false;
-    QTest::newRow("mcq: options not a list") << mcq << R"({"question": "Q?", "options": "a, b"})"
-                                             << false;
-    QTest::newRow("mcq: option not text") << mcq << R"({"question": "Q?", "options": ["a", 2]})"
-                                          << false;
+    QTest::newRow("mcq: complete") << mcq << R"({"question": "Q?", "options": ["a", "b"],
+                                         "correct_answer": "a", "explanation": "x"})"
+                                   << true;
+    QTest::newRow("mcq: no explanation")
+        << mcq << R"({"question": "Q?", "options": ["a"]})" << true;
+    QTest::newRow("mcq: number as question")
+        << mcq << R"({"question": 5, "options": ["a"]})" << false;
+    QTest::newRow("mcq: empty question") << mcq << R"({"question": "", "options": ["a"]})" << false;
+    QTest::newRow("mcq: options not a list")
+        << mcq << R"({"question": "Q?", "options": "a, b"})" << false;
+    QTest::newRow("mcq: option not text")
+        << mcq << R"({"question": "Q?", "options": ["a", 2]})" << false;
     QTest::newRow("mcq: no options") << mcq << R"({"question": "Q?"})" << false;
     QTest::newRow("mcq: answer as a list")
         << mcq << R"({"question": "Q?", "options": ["a"], "correct_answer": ["a"]})" << false;
     QTest::newRow("recall: complete")
         << recall << R"({"question": "Q?", "answer": "A", "key_points": ["p"]})" << true;
-    QTest::newRow("recall: answer as a list") << recall << R"({"question": "Q?", "answer": ["x"]})"
-                                              << false;
+    QTest::newRow("recall: answer as a list")
+        << recall << R"({"question": "Q?", "answer": ["x"]})" << false;
     QTest::newRow("recall: no question") << recall << R"({"answer": "x"})" << false;
     QTest::newRow("recall: key point not text")
         << recall << R"({"question": "Q?", "answer": "A", "key_points": [1]})" << false;

@@ -77,9 +77,8 @@ void BiometricLinkCardTest::picture_and_radar_take_turns_data() {
         << QStringList{"start", "frame"} << false << true << QString();
     QTest::newRow("stopped while starting")
         << QStringList{"start", "stop"} << false << false << QString("LINK_TERMINATED");
-    QTest::newRow("stopped after frames")
-        << QStringList{"start", "frame", "frame", "stop"} << false << false
-        << QString("LINK_TERMINATED");
+    QTest::newRow("stopped after frames") << QStringList{"start", "frame", "frame", "stop"} << false
+                                          << false << QString("LINK_TERMINATED");
     QTest::newRow("restarted after a stop")
         << QStringList{"start", "frame", "stop", "start"} << true << false << QString();
     QTest::newRow("frame without a start") << QStringList{"frame"} << false << true << QString();

@@ -33,9 +33,9 @@ private slots:
         QVERIFY(heading.current_pixel_size() >= 20);
         QFont drawn = heading.font();
         QCOMPARE(drawn.pixelSize(), heading.current_pixel_size());
-        QVERIFY2(QFontMetrics(drawn).horizontalAdvance(heading.text()) <=
-                     heading.contentsRect().width(),
-                 qPrintable(QString::number(heading.current_pixel_size())));
+        QVERIFY2(
+            QFontMetrics(drawn).horizontalAdvance(heading.text()) <= heading.contentsRect().width(),
+            qPrintable(QString::number(heading.current_pixel_size())));
         // Never shorter than its text at the size it shows.
         QVERIFY(heading.minimumSizeHint().height() >= QFontMetrics(drawn).height());
     }

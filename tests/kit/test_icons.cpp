@@ -1,8 +1,8 @@
 #include <QFile>
 #include <QGlyphRun>
+#include <QHash>
 #include <QRawFont>
 #include <QTemporaryDir>
-#include <QHash>
 #include <QTest>
 #include <QTextLayout>
 

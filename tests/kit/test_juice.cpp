@@ -95,7 +95,10 @@ void JuiceTest::shake_jitters_within_shrinking_bounds_and_settles() {
         const QPoint offset = keys[i].second.toPoint() - home;
         QVERIFY2(std::abs(offset.x()) <= bound && std::abs(offset.y()) <= bound,
                  qPrintable(QString("step %1 moved by (%2, %3), bound %4")
-                                .arg(i).arg(offset.x()).arg(offset.y()).arg(bound)));
+                                .arg(i)
+                                .arg(offset.x())
+                                .arg(offset.y())
+                                .arg(bound)));
     }
     QCOMPARE(keys[10].first, 1.0);
     QCOMPARE(keys[10].second.toPoint(), home);

@@ -77,15 +77,33 @@ void WidgetCardsTest::mission_tile_normalises_what_is_typed_data() {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("thousands with unit") << "CHARS" << "12k chars" << "12";
-    QTest::newRow("unit given in lower case") << "chars" << "12K Chars" << "12";
-    QTest::newRow("emptied") << "CHARS" << "" << "0";
-    QTest::newRow("only blanks") << "MIN" << "   " << "0";
-    QTest::newRow("only the unit") << "MIN" << "min" << "0";
-    QTest::newRow("all stays") << "CHARS" << "ALL" << "ALL";
-    QTest::newRow("all is upper-cased") << "PAGES" << "all" << "ALL";
-    QTest::newRow("unit twice") << "MIN" << "45 min min" << "45";
-    QTest::newRow("no unit") << "" << " 30k " << "30";
+    QTest::newRow("thousands with unit") << "CHARS"
+                                         << "12k chars"
+                                         << "12";
+    QTest::newRow("unit given in lower case") << "chars"
+                                              << "12K Chars"
+                                              << "12";
+    QTest::newRow("emptied") << "CHARS"
+                             << ""
+                             << "0";
+    QTest::newRow("only blanks") << "MIN"
+                                 << "   "
+                                 << "0";
+    QTest::newRow("only the unit") << "MIN"
+                                   << "min"
+                                   << "0";
+    QTest::newRow("all stays") << "CHARS"
+                               << "ALL"
+                               << "ALL";
+    QTest::newRow("all is upper-cased") << "PAGES"
+                                        << "all"
+                                        << "ALL";
+    QTest::newRow("unit twice") << "MIN"
+                                << "45 min min"
+                                << "45";
+    QTest::newRow("no unit") << ""
+                             << " 30k "
+                             << "30";
 }
 
 void WidgetCardsTest::mission_tile_normalises_what_is_typed() {

@@ -58,8 +58,8 @@ void WidgetDocumentsTest::document_meta_line_data() {
     QTest::addColumn<QString>("meta");
     QTest::newRow("studied pdf") << "pdf" << 0 << 12 << 2 << "PDF [12 PAGES] • STUDIED 2x";
     QTest::newRow("fresh text") << "study_text" << 340 << 0 << 0 << "STUDY_TEXT [340 WORDS]";
-    QTest::newRow("text ignores pages") << "study_text" << 10 << 5 << 1
-                                        << "STUDY_TEXT [10 WORDS] • STUDIED 1x";
+    QTest::newRow("text ignores pages")
+        << "study_text" << 10 << 5 << 1 << "STUDY_TEXT [10 WORDS] • STUDIED 1x";
     QTest::newRow("questions have no count") << "mcq" << 50 << 3 << 4 << "MCQ • STUDIED 4x";
     QTest::newRow("defaults") << "pdf" << 0 << 0 << 0 << "PDF [0 PAGES]";
 }
@@ -143,15 +143,18 @@ void WidgetDocumentsTest::text_preview_cuts_after_limit_data() {
     const QString limit(500, 'a');
     QTest::newRow("exactly 500") << limit << limit;
     QTest::newRow("501") << limit + "b" << limit + "...";
-    QTest::newRow("short") << "Photosynthesis" << "Photosynthesis";
-    QTest::newRow("blanks trimmed") << "  \n Osmosis \n " << "Osmosis";
+    QTest::newRow("short") << "Photosynthesis"
+                           << "Photosynthesis";
+    QTest::newRow("blanks trimmed") << "  \n Osmosis \n "
+                                    << "Osmosis";
     QTest::newRow("cut text trimmed before the dots")
         << QString(498, 'a') + "  tail" << QString(498, 'a') + "...";
     QTest::newRow("wide characters count once")
         << QString(499, 'a') + "🧬" << QString(499, 'a') + "🧬";
     QTest::newRow("wide character past the limit")
         << QString(500, 'a') + "🧬" << QString(500, 'a') + "...";
-    QTest::newRow("markup shows as text") << "if a < b && c > d" << "if a &lt; b &amp;&amp; c &gt; d";
+    QTest::newRow("markup shows as text") << "if a < b && c > d"
+                                          << "if a &lt; b &amp;&amp; c &gt; d";
 }
 
 void WidgetDocumentsTest::text_preview_cuts_after_limit() {
@@ -166,8 +169,9 @@ void WidgetDocumentsTest::text_preview_cuts_after_limit() {
 void WidgetDocumentsTest::text_preview_with_title_and_line_breaks() {
     DocumentPreviewWidget preview;
     preview.show_text_preview("Line one\nLine two", "Cell <Notes>");
-    QCOMPARE(preview.content_label()->text(),
-             QString("<b style='color: white;'>Cell &lt;Notes&gt;</b><br><br>Line one<br>Line two"));
+    QCOMPARE(
+        preview.content_label()->text(),
+        QString("<b style='color: white;'>Cell &lt;Notes&gt;</b><br><br>Line one<br>Line two"));
     QCOMPARE(preview.content_label()->alignment(), Qt::AlignTop | Qt::AlignLeft);
 }
 
@@ -189,7 +193,8 @@ void WidgetDocumentsTest::pdf_preview_fits_thumbnail_box() {
     QVERIFY(preview.show_pdf_preview(test::write_pdf({QString(), QString()}, page), "Notes"));
     const QPixmap shown = preview.content_label()->pixmap();
     QVERIFY(!shown.isNull());
-    QVERIFY2(qAbs(shown.width() - thumbnail.width()) <= 1, qPrintable(QString::number(shown.width())));
+    QVERIFY2(qAbs(shown.width() - thumbnail.width()) <= 1,
+             qPrintable(QString::number(shown.width())));
     QVERIFY2(qAbs(shown.height() - thumbnail.height()) <= 1,
              qPrintable(QString::number(shown.height())));
     QVERIFY(!shown.hasAlphaChannel());

@@ -47,7 +47,8 @@ void PdfDocumentTest::reports_page_size_in_points() {
     const Document document(write_pdf({QString()}, a4));
     const QSizeF expected = a4.size(QPageSize::Point);
     const QSizeF size = document.page_size(0);
-    QVERIFY2(qAbs(size.width() - expected.width()) < 1.0, qPrintable(QString::number(size.width())));
+    QVERIFY2(qAbs(size.width() - expected.width()) < 1.0,
+             qPrintable(QString::number(size.width())));
     QVERIFY2(qAbs(size.height() - expected.height()) < 1.0,
              qPrintable(QString::number(size.height())));
 }

@@ -1,13 +1,13 @@
 // Saving and reloading the settings screen: keys of other parts survive a save, the
 // restart offer after a theme or language change, the daily XP target in the store,
 // reset and refresh, write failures, and secrets that never reach the console.
+#include <unistd.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
-#include <unistd.h>
 
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"

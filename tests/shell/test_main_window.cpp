@@ -226,8 +226,8 @@ void MainWindowTest::sidebar_stats_after_initial_load() {
     QStringList texts;
     const auto labels = [&] {
         texts.clear();
-        for (auto* label : fixture.window->findChild<QWidget*>("statusCard")
-                               ->findChildren<QLabel*>("sysFont")) {
+        for (auto* label :
+             fixture.window->findChild<QWidget*>("statusCard")->findChildren<QLabel*>("sysFont")) {
             texts << label->text();
         }
         return texts;
@@ -240,8 +240,8 @@ void MainWindowTest::sidebar_stats_after_initial_load() {
     fixture.window->_update_sidebar_stats();  // as the initial load does: the XP row exists
     fixture.db.update_habit_progress("review_cards", 1000);  // completes the mission: XP
     fixture.window->_update_sidebar_stats();
-    const QString expected_due = QString::fromStdString(I18N::get_instance().t("sidebar.due"))
-                                     .replace("{}", "1");
+    const QString expected_due =
+        QString::fromStdString(I18N::get_instance().t("sidebar.due")).replace("{}", "1");
     QTRY_VERIFY(labels().contains(expected_due));
     QVERIFY(!labels().contains("SCORE: 0"));
 }

@@ -68,9 +68,12 @@ private:
 void StartupFailureTest::failure_is_shown_and_the_file_kept_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("not a database") << "garbage" << "not a Kestrova data store";
-    QTest::newRow("no resources") << "no resources" << "Install Kestrova again";
-    QTest::newRow("data folder under a file") << "blocked folder" << "Cannot create the data folder";
+    QTest::newRow("not a database") << "garbage"
+                                    << "not a Kestrova data store";
+    QTest::newRow("no resources") << "no resources"
+                                  << "Install Kestrova again";
+    QTest::newRow("data folder under a file") << "blocked folder"
+                                              << "Cannot create the data folder";
 }
 
 void StartupFailureTest::failure_is_shown_and_the_file_kept() {

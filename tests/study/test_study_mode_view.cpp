@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "../ai/ai_fixture.h"
+#include "../gui/test_gui_database_fixture.h"
+#include "../gui/test_library_fixture.h"
 #include "core/config.h"
 #include "gui/kit/widgets/mission_tile.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
@@ -26,9 +29,6 @@
 #include "gui/views/study/study_results_view.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
-#include "../ai/ai_fixture.h"
-#include "../gui/test_gui_database_fixture.h"
-#include "../gui/test_library_fixture.h"
 #include "support/core_stdout_capture.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"

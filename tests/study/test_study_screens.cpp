@@ -2,6 +2,7 @@
 // wheel over a real PDF on the reading screen, the content swap, the peek wheel
 // and the lone modifier keys of the recall screen, and the score animation of the
 // results screen with its colours, landing and interruptions.
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
 
 #include "gui/kit/styles.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"

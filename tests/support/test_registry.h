@@ -13,6 +13,6 @@ int register_test(const char* name, TestFactory factory);
 }  // namespace kestrova::test
 
 // Place after a test class: KESTROVA_TEST(ConfigTest)
-#define KESTROVA_TEST(Class)                                                         \
-    static const int kestrova_test_registered_##Class =                              \
+#define KESTROVA_TEST(Class)                            \
+    static const int kestrova_test_registered_##Class = \
         kestrova::test::register_test(#Class, [] { return static_cast<QObject*>(new Class); })

@@ -17,8 +17,8 @@ cv::Mat face_picture() {
 cv::Mat shifted(const cv::Mat& picture, int dx) {
     const cv::Mat move = (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, 0);
     cv::Mat result;
-    cv::warpAffine(picture, result, move, picture.size(), cv::INTER_NEAREST,
-                   cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0));
+    cv::warpAffine(picture, result, move, picture.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
+                   cv::Scalar(0, 0, 0));
     return result;
 }
 

@@ -84,8 +84,8 @@ void CameraWorkerTest::frames_carry_the_decision() {
 
     const cv::Mat picture =
         shift == 9999 ? test::blank_frame() : test::shifted(test::face_picture(), shift);
-    const std::string video = test::write_video(dir_.path().toStdString(),
-                                                QTest::currentDataTag(), {picture, picture});
+    const std::string video =
+        test::write_video(dir_.path().toStdString(), QTest::currentDataTag(), {picture, picture});
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", video);
 
     CameraWorker worker(0);
@@ -128,10 +128,10 @@ void CameraWorkerTest::worker_ends_without_a_frame_data() {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("video");
     QTest::addColumn<QString>("message");
-    QTest::newRow("camera disabled in the settings")
-        << false << "face" << "Camera is globally disabled in config.\n";
-    QTest::newRow("camera that does not open")
-        << true << "no-such-video" << "Failed to open camera 0 with any backend\n";
+    QTest::newRow("camera disabled in the settings") << false << "face"
+                                                     << "Camera is globally disabled in config.\n";
+    QTest::newRow("camera that does not open") << true << "no-such-video"
+                                               << "Failed to open camera 0 with any backend\n";
 }
 
 void CameraWorkerTest::worker_ends_without_a_frame() {
@@ -139,8 +139,9 @@ void CameraWorkerTest::worker_ends_without_a_frame() {
     QFETCH(QString, video);
     QFETCH(QString, message);
     const std::string folder = dir_.path().toStdString();
-    const std::string path = video == "face" ? test::write_video(folder, "face", {test::face_picture()})
-                                             : folder + "/" + video.toStdString() + ".avi";
+    const std::string path = video == "face"
+                                 ? test::write_video(folder, "face", {test::face_picture()})
+                                 : folder + "/" + video.toStdString() + ".avi";
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", path);
     set_camera_enabled(enabled);
 

@@ -37,23 +37,23 @@ void GazeTest::decision_data() {
         return cv::Rect(centre_x - width / 2, 100, width, width);
     };
     QTest::newRow("no face") << std::vector<cv::Rect>{} << 640 << false << false << 0 << 0;
-    QTest::newRow("centred, close") << std::vector{face_at(320, 150)} << 640 << true << true
-                                    << 320 << 175;
-    QTest::newRow("170 px off the middle") << std::vector{face_at(150, 150)} << 640 << true
-                                           << false << 150 << 175;
-    QTest::newRow("159 px right of the middle") << std::vector{face_at(479, 150)} << 640 << true
-                                                << true << 479 << 175;
-    QTest::newRow("160 px right of the middle") << std::vector{face_at(480, 150)} << 640 << true
-                                                << false << 480 << 175;
-    QTest::newRow("too small for a wide frame") << std::vector{face_at(640, 150)} << 1280 << true
-                                                << false << 640 << 175;
-    QTest::newRow("centre rounds down") << std::vector{cv::Rect(10, 11, 101, 101)} << 640 << true
-                                        << false << 60 << 61;
+    QTest::newRow("centred, close")
+        << std::vector{face_at(320, 150)} << 640 << true << true << 320 << 175;
+    QTest::newRow("170 px off the middle")
+        << std::vector{face_at(150, 150)} << 640 << true << false << 150 << 175;
+    QTest::newRow("159 px right of the middle")
+        << std::vector{face_at(479, 150)} << 640 << true << true << 479 << 175;
+    QTest::newRow("160 px right of the middle")
+        << std::vector{face_at(480, 150)} << 640 << true << false << 480 << 175;
+    QTest::newRow("too small for a wide frame")
+        << std::vector{face_at(640, 150)} << 1280 << true << false << 640 << 175;
+    QTest::newRow("centre rounds down")
+        << std::vector{cv::Rect(10, 11, 101, 101)} << 640 << true << false << 60 << 61;
     // The larger face decides; the smaller one is ignored wherever it is.
     QTest::newRow("two faces") << std::vector{face_at(320, 110), face_at(100, 200)} << 640 << true
                                << false << 100 << 200;
-    QTest::newRow("equal faces: the first") << std::vector{face_at(320, 150), face_at(100, 150)}
-                                            << 640 << true << true << 320 << 175;
+    QTest::newRow("equal faces: the first")
+        << std::vector{face_at(320, 150), face_at(100, 150)} << 640 << true << true << 320 << 175;
 }
 
 void GazeTest::decision() {
@@ -83,8 +83,7 @@ void GazeTest::fixture_face_is_found_where_expected() {
 void GazeTest::mirrored_picture_moves_the_face() {
     cv::Mat mirrored;
     cv::flip(test::face_picture(), mirrored, 1);
-    const auto decision =
-        decide_gaze(detect_faces(*face_classifier(), mirrored), mirrored.size());
+    const auto decision = decide_gaze(detect_faces(*face_classifier(), mirrored), mirrored.size());
     QVERIFY(decision.is_looking);
     // 640 − 338 = 302 is the mirrored left edge: the centre moves from 278 to about 361.
     QVERIFY2(std::abs(decision.landmarks.face_x - 361) <= 3,
@@ -122,8 +121,8 @@ void GazeTest::overlay_marks_face_and_centre() {
 
     cv::Mat bare = test::blank_frame();
     draw_tracking_overlay(bare, std::nullopt, colors);
-    QCOMPARE(bare.at<cv::Vec3b>(240, 320), accent);      // the dot
-    QCOMPARE(bare.at<cv::Vec3b>(240, 320 + 48), dim);    // the circle
+    QCOMPARE(bare.at<cv::Vec3b>(240, 320), accent);    // the dot
+    QCOMPARE(bare.at<cv::Vec3b>(240, 320 + 48), dim);  // the circle
     QCOMPARE(bare.at<cv::Vec3b>(100, 100), cv::Vec3b(0, 0, 0));
 
     cv::Mat marked = test::blank_frame();

@@ -16,7 +16,15 @@ class QWidget;
 namespace kestrova::tour {
 
 // Navigation indices of the screens the tour visits.
-enum Screen { DASHBOARD = 0, LIBRARY = 1, STUDY_MODE = 2, MCQ = 3, RECALL = 4, ANALYTICS = 5, SETTINGS = 6 };
+enum Screen {
+    DASHBOARD = 0,
+    LIBRARY = 1,
+    STUDY_MODE = 2,
+    MCQ = 3,
+    RECALL = 4,
+    ANALYTICS = 5,
+    SETTINGS = 6
+};
 
 class Tour {
 public:

@@ -7,8 +7,8 @@
 #include "core/database/database.h"
 #include "core/database/review_order.h"
 #include "core/database/statement.h"
-#include "core/database/word_count.h"
 #include "core/database/value_forms.h"
+#include "core/database/word_count.h"
 
 namespace kestrova {
 namespace {
@@ -219,8 +219,8 @@ std::int64_t Database::create_card(std::int64_t topic_id, const std::string& tit
               "INSERT INTO cards (topic_id, title, content, card_type, key_points, next_review, "
               "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
         // A PDF card's content is its whole file: bound without a copy of its own.
-        .bind(topic_id, title, sql::BorrowedText{content}, card_type, stored_points,
-              clock::today(), db_values::utc_timestamp())
+        .bind(topic_id, title, sql::BorrowedText{content}, card_type, stored_points, clock::today(),
+              db_values::utc_timestamp())
         .run();
     const std::int64_t id = sql::last_insert_id(db);
     if (card_type == "study_text") {
@@ -255,10 +255,10 @@ std::vector<Card> Database::list_cards(std::optional<std::int64_t> topic_id,
 
     // Topics and subjects are few: their names are read once and joined in memory,
     // which is much cheaper than two lookups per card.
-    Statement owner_statement(db, std::string(TOPIC_SELECT) +
-                                      (by_topic     ? " WHERE t.id = ?"
-                                       : by_subject ? " WHERE t.subject_id = ?"
-                                                    : ""));
+    Statement owner_statement(db,
+                              std::string(TOPIC_SELECT) + (by_topic     ? " WHERE t.id = ?"
+                                                           : by_subject ? " WHERE t.subject_id = ?"
+                                                                        : ""));
     bind_owner_filter(owner_statement);
     std::unordered_map<std::int64_t, Topic> owners;
     while (owner_statement.step()) {

@@ -140,8 +140,7 @@ void Database::run_schema_script() {
     std::ifstream file(script_path, std::ios::binary);
     if (!file) {
         throw StoreOpenError(StoreProblem::MissingSchema, db_path_,
-                             "The program's resource " + script_path.string() +
-                                 " cannot be read.");
+                             "The program's resource " + script_path.string() + " cannot be read.");
     }
     std::ostringstream script;
     script << file.rdbuf();

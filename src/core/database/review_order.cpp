@@ -61,9 +61,8 @@ std::vector<Card> ReviewOrder::arrange(std::vector<Card>&& cards) {
         for (size_t i = 0; i < keys_.size(); ++i) order[i] = keys_[i].position;
     } else {
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&cards](size_t a, size_t b) {
-            return in_text_order(cards[a], cards[b]);
-        });
+        std::sort(order.begin(), order.end(),
+                  [&cards](size_t a, size_t b) { return in_text_order(cards[a], cards[b]); });
     }
     // Slot i receives the card at order[i]: follow each cycle of that permutation, so
     // every card moves once and no second list is needed.

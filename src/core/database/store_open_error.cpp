@@ -47,9 +47,8 @@ void check_store_file(const std::filesystem::path& path) {
     const std::uint32_t valid_for = big_endian(&header[92], 4);
     const std::uint64_t pages = big_endian(&header[28], 4);
     if (change_counter == valid_for && pages > 0 && size < pages * page_size) {
-        throw damaged("The file is cut short: it holds " + std::to_string(size) +
-                      " bytes of the " + std::to_string(pages * page_size) +
-                      " its header describes.");
+        throw damaged("The file is cut short: it holds " + std::to_string(size) + " bytes of the " +
+                      std::to_string(pages * page_size) + " its header describes.");
     }
 }
 
@@ -59,7 +58,8 @@ StoreOpenError store_open_error(sqlite3* db, const std::filesystem::path& path,
     switch (code) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return {StoreProblem::Locked, path, "Another program is using the file (" + cause + ")."};
+            return {StoreProblem::Locked, path,
+                    "Another program is using the file (" + cause + ")."};
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             return {StoreProblem::Damaged, path, "The file is damaged (" + cause + ")."};

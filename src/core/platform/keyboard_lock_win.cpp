@@ -4,6 +4,7 @@
 // (_beginthreadex, since it prints): mingw-w64's default threading model has no
 // std::thread.
 #include <windows.h>
+
 #include <process.h>
 
 #include <iostream>

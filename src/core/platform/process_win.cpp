@@ -2,6 +2,7 @@
 // process is not offered by Toolhelp32; the full image path stands in for it, which
 // carries the application's name for every copy of the program.
 #include <windows.h>
+
 #include <tlhelp32.h>
 
 #include <string>

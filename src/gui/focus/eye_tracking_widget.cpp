@@ -89,9 +89,7 @@ void EyeTrackingWidget::set_camera(int index) {
     if (feed_.worker()) start_tracking(true);
 }
 
-QPixmap EyeTrackingWidget::get_current_frame_pixmap() const {
-    return video_label_->pixmap();
-}
+QPixmap EyeTrackingWidget::get_current_frame_pixmap() const { return video_label_->pixmap(); }
 
 std::pair<int, int> EyeTrackingWidget::get_face_coordinates() const {
     const FocusStats stats = meter_.stats();

@@ -19,11 +19,11 @@ void CameraFeed::start(int index, bool mirror) {
     worker_->overlay_colors = overlay_colors_from_palette();
     // Frames of an earlier capture carry an older number.
     const std::uint64_t serial = ++serial_;
-    QObject::connect(worker_, &CameraWorker::frame_ready, context_,
-                     [this, serial](const cv::Mat& frame, bool is_looking,
-                                    const FaceLandmarks& landmarks) {
-                         if (serial == serial_) on_frame_(frame, is_looking, landmarks);
-                     });
+    QObject::connect(
+        worker_, &CameraWorker::frame_ready, context_,
+        [this, serial](const cv::Mat& frame, bool is_looking, const FaceLandmarks& landmarks) {
+            if (serial == serial_) on_frame_(frame, is_looking, landmarks);
+        });
     worker_->start();
 }
 

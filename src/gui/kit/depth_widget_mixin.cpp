@@ -5,7 +5,9 @@
 
 namespace kestrova {
 
-void DepthWidgetMixin::apply_depth(const QString& level) { apply_hierarchical_shadow(self_, level); }
+void DepthWidgetMixin::apply_depth(const QString& level) {
+    apply_hierarchical_shadow(self_, level);
+}
 
 void DepthWidgetMixin::lift() {
     if (const ShadowLevel* floating = COLORS.depth.find(QStringLiteral("floating"))) {

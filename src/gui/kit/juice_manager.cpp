@@ -53,8 +53,7 @@ QPropertyAnimation* JuiceManager::shake(QWidget* widget, int duration_ms, int ma
 
 QPropertyAnimation* JuiceManager::impact_shake(QWidget* widget) { return shake(widget, 500, 15); }
 
-QPropertyAnimation* JuiceManager::glow_pulse(QWidget* widget, const QString& color,
-                                             int period_ms) {
+QPropertyAnimation* JuiceManager::glow_pulse(QWidget* widget, const QString& color, int period_ms) {
     if (!widget) return nullptr;
     auto* effect = new QGraphicsDropShadowEffect(widget);
     effect->setBlurRadius(0);

@@ -123,7 +123,8 @@ QWidget* AnalyticsView::build_content() {
     metrics->setSpacing(12);
     study_time_card_ = new AnalyticsMetricCard(QStringLiteral("Total Study Time"),
                                                QStringLiteral("0.0h"), content);
-    sessions_card_ = new AnalyticsMetricCard(QStringLiteral("Sessions"), QStringLiteral("0"), content);
+    sessions_card_ =
+        new AnalyticsMetricCard(QStringLiteral("Sessions"), QStringLiteral("0"), content);
     cards_reviewed_card_ =
         new AnalyticsMetricCard(QStringLiteral("Cards Reviewed"), QStringLiteral("0"), content);
     avg_score_card_ =
@@ -215,8 +216,7 @@ void AnalyticsView::show_daily_charts(int days) {
     QList<double> sessions;
     QList<double> minutes;
     QStringList labels;
-    const auto first =
-        entries.size() > CHART_DAYS ? entries.end() - CHART_DAYS : entries.begin();
+    const auto first = entries.size() > CHART_DAYS ? entries.end() - CHART_DAYS : entries.begin();
     for (auto entry = first; entry != entries.end(); ++entry) {
         sessions.append(static_cast<double>(entry->sessions));
         minutes.append(entry->minutes);
@@ -247,7 +247,8 @@ void AnalyticsView::show_subject_times(int days) {
         auto* dot = new QLabel();
         dot->setFixedSize(6, 6);
         dot->setStyleSheet(themed_sheet(
-            QStringLiteral("background-color: @dot_color; border-radius: @radius_sm; border: none;"),
+            QStringLiteral(
+                "background-color: @dot_color; border-radius: @radius_sm; border: none;"),
             {{QStringLiteral("dot_color"), color}}));
         auto* name = new QLabel(QString::fromStdString(subjects[i].name).toUpper());
         name->setStyleSheet(themed_sheet(
@@ -267,17 +268,17 @@ void AnalyticsView::update_theme() {
     title_label_->setStyleSheet(themed_sheet(
         QStringLiteral("font-size: @size_stat_value; color: @text_main; background: transparent;"
                        " border: none;")));
-    subtitle_label_->setStyleSheet(themed_sheet(
-        QStringLiteral("font-size: @size_body; color: @text_dim; letter-spacing: 2px;"
-                       " background: transparent; border: none;")));
+    subtitle_label_->setStyleSheet(
+        themed_sheet(QStringLiteral("font-size: @size_body; color: @text_dim; letter-spacing: 2px;"
+                                    " background: transparent; border: none;")));
     period_combo_->setStyleSheet(themed_sheet(QStringLiteral(
         "QComboBox#periodCombo { background-color: @surface_2; color: @text_main;"
         " border: 1px solid @glass_border; border-radius: @radius_md; padding: @spacing_xs; }"
         "QComboBox#periodCombo QAbstractItemView { background-color: @surface_2;"
         " color: @text_main; selection-background-color: @divider; }")));
-    const QString heading = themed_sheet(
-        QStringLiteral("font-size: @size_nav; font-weight: bold; color: @text_main;"
-                       " background: transparent; border: none;"));
+    const QString heading =
+        themed_sheet(QStringLiteral("font-size: @size_nav; font-weight: bold; color: @text_main;"
+                                    " background: transparent; border: none;"));
     for (QLabel* label : findChildren<QLabel*>(QStringLiteral("sectionHeader"))) {
         label->setStyleSheet(heading);
     }

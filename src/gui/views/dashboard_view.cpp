@@ -35,8 +35,8 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 QString group_thousands(qint64 value) {
     // Digits of the magnitude, unsigned so that the lowest value has one too.
-    const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value)
-                                        : static_cast<quint64>(value);
+    const quint64 magnitude =
+        value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
     const QString digits = QString::number(magnitude);
     QString grouped;
     for (qsizetype i = 0; i < digits.size(); ++i) {
@@ -60,8 +60,7 @@ DashboardView::DashboardView(GUIDatabase* db, QWidget* parent) : QWidget(parent)
     QWidget* content = build_content();
     content->setAutoFillBackground(false);
     content->setObjectName(QStringLiteral("dashboardContent"));
-    content->setStyleSheet(
-        QStringLiteral("QWidget#dashboardContent { background: transparent; }"));
+    content->setStyleSheet(QStringLiteral("QWidget#dashboardContent { background: transparent; }"));
     scroll->setWidget(content);
     layout->addWidget(scroll);
 
@@ -101,7 +100,8 @@ QWidget* DashboardView::build_content() {
     layout->addLayout(start_box);
     connect(start_btn_, &QPushButton::clicked, this, &DashboardView::start_session_clicked);
 
-    mission_heading_ = new QLabel(QStringLiteral("DAILY MISSION CONTROL // ACTIVE_STATUS"), content);
+    mission_heading_ =
+        new QLabel(QStringLiteral("DAILY MISSION CONTROL // ACTIVE_STATUS"), content);
     layout->addWidget(mission_heading_);
     mission_list_ = new QVBoxLayout();
     mission_list_->setSpacing(10);
@@ -201,9 +201,9 @@ void DashboardView::update_theme() {
         " padding-top: @spacing_sm; padding-bottom: 0px; }")));
     mission_heading_->setStyleSheet(themed_sheet(HEADING_SHEET));
     asset_heading_->setStyleSheet(themed_sheet(HEADING_SHEET));
-    directory_btn_->setStyleSheet(themed_sheet(
-        QStringLiteral("font-size: @size_small; color: @text_dim; border: none;"
-                       " background: transparent;")));
+    directory_btn_->setStyleSheet(
+        themed_sheet(QStringLiteral("font-size: @size_small; color: @text_dim; border: none;"
+                                    " background: transparent;")));
     update();
 }
 

@@ -23,8 +23,8 @@
 #include "core/database/records.h"
 #include "gui/views/study/ai_score_worker.h"
 #include "gui/views/study/session_document.h"
-#include "gui/views/study/study_peek.h"
 #include "gui/views/study/study_material_worker.h"
+#include "gui/views/study/study_peek.h"
 #include "gui/views/study/study_session_config.h"
 
 class QScrollArea;

@@ -19,8 +19,8 @@ AssetItemCard::AssetItemCard(const QString& title, const QString& left_meta,
     layout->setContentsMargins(12, 12, 16, 12);
     layout->setSpacing(14);
 
-    icon_box_ = new QLabel(get_icon_char(is_pdf ? QStringLiteral("file") : QStringLiteral("edit")),
-                           this);
+    icon_box_ =
+        new QLabel(get_icon_char(is_pdf ? QStringLiteral("file") : QStringLiteral("edit")), this);
     icon_box_->setFixedSize(48, 48);
     icon_box_->setAlignment(Qt::AlignCenter);
     icon_box_->setFont(get_icon_font(24));
@@ -63,11 +63,11 @@ void AssetItemCard::update_theme() {
     setStyleSheet(themed_sheet(QStringLiteral(
         "QFrame#glassCard { background-color: @glass_tile; border-radius: @radius_md;"
         " border: 1px solid @glass_border; }")));
-    title_label_->setStyleSheet(themed_sheet(
-        "color: @text_main; font-size: @size_body; font-weight: 500; " + label_base));
-    icon_box_->setStyleSheet(themed_sheet(QStringLiteral(
-        "background-color: @divider; border-radius: @radius_md; color: @text_main;"
-        " border: 1px solid @glass_border;")));
+    title_label_->setStyleSheet(
+        themed_sheet("color: @text_main; font-size: @size_body; font-weight: 500; " + label_base));
+    icon_box_->setStyleSheet(themed_sheet(
+        QStringLiteral("background-color: @divider; border-radius: @radius_md; color: @text_main;"
+                       " border: 1px solid @glass_border;")));
     const QString meta = themed_sheet(
         "font-family: @font_family_mono; font-size: @size_small; color: @text_secondary; " +
         label_base);
@@ -80,8 +80,7 @@ void AssetItemCard::update_theme() {
         "QPushButton { background-color: @divider; border-radius: @radius_md; color: @text_main;"
         " border: 1px solid @glass_border; }"
         "QPushButton:hover { background-color: @accent_cyan; color: black; }")));
-    marker_->setStyleSheet(
-        themed_sheet("color: @text_dim; font-size: @size_body; " + label_base));
+    marker_->setStyleSheet(themed_sheet("color: @text_dim; font-size: @size_body; " + label_base));
 }
 
 }  // namespace kestrova

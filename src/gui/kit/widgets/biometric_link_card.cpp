@@ -105,9 +105,9 @@ void BiometricLinkCard::update_theme() {
     // The text colour is for "LINK_TERMINATED"; a picture ignores it.
     picture_label_->setStyleSheet(themed_sheet(QStringLiteral(
         "background-color: @surface_1; border-radius: @radius_md; color: @text_secondary;")));
-    const QString readout_sheet = themed_sheet(QStringLiteral(
-        "font-family: @font_family_mono; color: @accent_blue; font-size: @size_tiny;"
-        " background-color: @screen_overlay; border: none;"));
+    const QString readout_sheet = themed_sheet(
+        QStringLiteral("font-family: @font_family_mono; color: @accent_blue; font-size: @size_tiny;"
+                       " background-color: @screen_overlay; border: none;"));
     coord_x->setStyleSheet(readout_sheet);
     coord_y->setStyleSheet(readout_sheet);
 }

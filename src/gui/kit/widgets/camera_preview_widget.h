@@ -43,8 +43,8 @@ private:
 
     int camera_index_ = 0;
     // Stops a preview still running when the widget goes, so no camera thread outlives it.
-    CameraFeed feed_{this, [this](const cv::Mat& frame, bool is_looking,
-                                  const FaceLandmarks& landmarks) {
+    CameraFeed feed_{this,
+                     [this](const cv::Mat& frame, bool is_looking, const FaceLandmarks& landmarks) {
                          _process_frame(frame, is_looking, landmarks);
                      }};
 };

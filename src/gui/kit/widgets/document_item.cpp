@@ -53,8 +53,8 @@ DocumentItem::DocumentItem(qint64 card_id, const QString& title, const QString& 
     column->setSpacing(2);
     auto* title_label = new QLabel(title, this);
     title_label->setWordWrap(true);
-    title_label->setStyleSheet(themed_sheet(
-        "font-weight: 600; color: @text_main; font-size: @size_header;" + LABEL_BASE));
+    title_label->setStyleSheet(
+        themed_sheet("font-weight: 600; color: @text_main; font-size: @size_header;" + LABEL_BASE));
     column->addWidget(title_label);
     meta_label_ = new QLabel(meta_text(doc_type, word_count, page_count, study_count), this);
     meta_label_->setStyleSheet(themed_sheet(
@@ -100,18 +100,21 @@ QPushButton* DocumentItem::make_button(const QString& text, const QString& sheet
     button->setFixedSize(26, 26);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(sheet);
-    connect(button, &QPushButton::clicked, this, [this, signal] { emit(this->*signal)(card_id_, doc_type_); });
+    connect(button, &QPushButton::clicked, this,
+            [this, signal] { emit(this->*signal)(card_id_, doc_type_); });
     return button;
 }
 
 void DocumentItem::set_selected(bool selected) {
     selected_ = selected;
     const QString sheet =
-        selected ? QStringLiteral("QFrame#documentItem { background-color: @divider;"
-                                  " border-radius: @radius_md; border: 1px solid @text_main; }")
-                 : QStringLiteral("QFrame#documentItem { background-color: @struct_gray;"
-                                  " border-radius: @radius_md; border: 1px solid @divider; }"
-                                  "QFrame#documentItem:hover { border: 1px solid @glass_border; }");
+        selected ? QStringLiteral(
+                       "QFrame#documentItem { background-color: @divider;"
+                       " border-radius: @radius_md; border: 1px solid @text_main; }")
+                 : QStringLiteral(
+                       "QFrame#documentItem { background-color: @struct_gray;"
+                       " border-radius: @radius_md; border: 1px solid @divider; }"
+                       "QFrame#documentItem:hover { border: 1px solid @glass_border; }");
     setStyleSheet(themed_sheet(sheet));
 }
 

@@ -13,9 +13,8 @@ namespace kestrova {
 class DocumentItem : public QFrame {
     Q_OBJECT
 public:
-    DocumentItem(qint64 card_id, const QString& title, const QString& doc_type,
-                 int word_count = 0, int page_count = 0, int study_count = 0,
-                 QWidget* parent = nullptr);
+    DocumentItem(qint64 card_id, const QString& title, const QString& doc_type, int word_count = 0,
+                 int page_count = 0, int study_count = 0, QWidget* parent = nullptr);
 
     void set_selected(bool selected);
     bool is_selected() const { return selected_; }

@@ -65,7 +65,8 @@ IntelSubjectCard::IntelSubjectCard(qint64 subject_id, const QString& name, int t
     layout->addLayout(top_row);
 
     auto* name_label = make_label(
-        name, QStringLiteral("font-size: @size_header; font-weight: 600; color: @text_main;"), this);
+        name, QStringLiteral("font-size: @size_header; font-weight: 600; color: @text_main;"),
+        this);
     name_label->setWordWrap(true);
     layout->addWidget(name_label);
 
@@ -92,9 +93,8 @@ IntelSubjectCard::IntelSubjectCard(qint64 subject_id, const QString& name, int t
     layout->addLayout(bottom_row);
 
     menu_ = build_menu();
-    connect(menu_btn_, &QPushButton::clicked, this, [this] {
-        menu_->popup(menu_btn_->mapToGlobal(QPoint(0, menu_btn_->height())));
-    });
+    connect(menu_btn_, &QPushButton::clicked, this,
+            [this] { menu_->popup(menu_btn_->mapToGlobal(QPoint(0, menu_btn_->height()))); });
     connect(upload_btn_, &QPushButton::clicked, this,
             [this] { emit upload_clicked(subject_id_, name_); });
 }

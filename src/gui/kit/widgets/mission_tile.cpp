@@ -78,21 +78,23 @@ void MissionTile::update_theme() {
         {QStringLiteral("value_color"), COLORS.value("metric_primary", COLORS["text_main"])},
         {QStringLiteral("value_size"), COLORS.value("size_stat_value", "36px")},
     };
-    setStyleSheet(themed_sheet(QStringLiteral(
-        "QFrame#glassTile { background-color: @glass_tile; border-radius: @radius_xl;"
-        " border: 1px solid @glass_border; }"
-        "QLineEdit#tileValueInput { background: transparent; color: @value_color;"
-        " font-size: @value_size; font-weight: 900; border: none;"
-        " selection-background-color: @accent_cyan; selection-color: @obsidian; }"
-        "QLabel#tileLabel { color: @text_secondary; letter-spacing: 1px; font-weight: 600;"
-        " background: transparent; border: none; }"
-        "QPushButton#stepperBtn { background-color: @surface_3; border: 1px solid @glass_border;"
-        " border-radius: @radius_md; color: @text_main; font-size: @size_title;"
-        " font-weight: bold; padding-bottom: 2px; }"
-        "QPushButton#stepperBtn:hover { background-color: @accent_cyan; color: @obsidian;"
-        " border: 1px solid @accent_cyan; }"
-        "QPushButton#stepperBtn:pressed { background-color: @accent_cyan; padding-top: 2px;"
-        " padding-bottom: 0px; }"),
+    setStyleSheet(themed_sheet(
+        QStringLiteral(
+            "QFrame#glassTile { background-color: @glass_tile; border-radius: @radius_xl;"
+            " border: 1px solid @glass_border; }"
+            "QLineEdit#tileValueInput { background: transparent; color: @value_color;"
+            " font-size: @value_size; font-weight: 900; border: none;"
+            " selection-background-color: @accent_cyan; selection-color: @obsidian; }"
+            "QLabel#tileLabel { color: @text_secondary; letter-spacing: 1px; font-weight: 600;"
+            " background: transparent; border: none; }"
+            "QPushButton#stepperBtn { background-color: @surface_3; border: 1px solid "
+            "@glass_border;"
+            " border-radius: @radius_md; color: @text_main; font-size: @size_title;"
+            " font-weight: bold; padding-bottom: 2px; }"
+            "QPushButton#stepperBtn:hover { background-color: @accent_cyan; color: @obsidian;"
+            " border: 1px solid @accent_cyan; }"
+            "QPushButton#stepperBtn:pressed { background-color: @accent_cyan; padding-top: 2px;"
+            " padding-bottom: 0px; }"),
         fallbacks));
     unit_label_->setStyleSheet(themed_sheet(QStringLiteral(
         "font-family: @font_family_mono; font-size: @size_nav; color: @text_dim;"

@@ -61,10 +61,10 @@ ProConfirmDialog::ProConfirmDialog(const QString& title, const QString& message,
         "background-color: @accent_blue; color: @obsidian; border-radius: @radius_lg;"
         " font-size: @size_title; font-weight: bold; padding: 0px; border: none;")));
     auto* title_label = new QLabel(title.toUpper(), container);
-    title_label->setStyleSheet(themed_sheet(
-        "color: @text_secondary; font-size: @size_stat_label; font-weight: bold;"
-        " letter-spacing: 1px;" +
-        LABEL_BASE));
+    title_label->setStyleSheet(
+        themed_sheet("color: @text_secondary; font-size: @size_stat_label; font-weight: bold;"
+                     " letter-spacing: 1px;" +
+                     LABEL_BASE));
     header->addWidget(mark);
     header->addWidget(title_label, 1);
     layout->addLayout(header);

@@ -27,18 +27,19 @@ void StatCard::set_value(const QString& value) { value_label_->setText(value); }
 void StatCard::set_color(const QString& color) { value_label_->setStyleSheet(value_sheet(color)); }
 
 QString StatCard::value_sheet(const QString& color) const {
-    return themed_sheet(QStringLiteral("color: @value_color; font-size: @size_title;"
-                                       " font-weight: bold; background: transparent; border: none;"),
-                        {{QStringLiteral("value_color"), color}});
+    return themed_sheet(
+        QStringLiteral("color: @value_color; font-size: @size_title;"
+                       " font-weight: bold; background: transparent; border: none;"),
+        {{QStringLiteral("value_color"), color}});
 }
 
 void StatCard::update_theme() {
-    setStyleSheet(themed_sheet(QStringLiteral(
-        "QFrame#card { background-color: @glass_tile; border-radius: @radius_lg;"
-        " border: 1px solid @glass_border; }")));
-    title_label_->setStyleSheet(themed_sheet(QStringLiteral(
-        "color: @text_secondary; font-size: @size_small; letter-spacing: 2px;"
-        " background: transparent; border: none;")));
+    setStyleSheet(themed_sheet(
+        QStringLiteral("QFrame#card { background-color: @glass_tile; border-radius: @radius_lg;"
+                       " border: 1px solid @glass_border; }")));
+    title_label_->setStyleSheet(themed_sheet(
+        QStringLiteral("color: @text_secondary; font-size: @size_small; letter-spacing: 2px;"
+                       " background: transparent; border: none;")));
     value_label_->setStyleSheet(
         value_sheet(custom_color_.isEmpty() ? COLORS["text_main"] : custom_color_));
 }

@@ -30,11 +30,11 @@ void AnalyticsMetricCard::update_theme() {
     lbl_->setStyleSheet(themed_sheet(QStringLiteral(
         "background: transparent; border: none; color: @text_secondary;"
         " font-size: @size_stat_label; text-transform: uppercase; letter-spacing: 1px;")));
-    val_->setStyleSheet(themed_sheet(
-        QStringLiteral("background: transparent; border: none; color: @metric;"
-                       " font-size: @size_title; font-weight: bold;"),
-        {{QStringLiteral("metric"),
-          COLORS.value(QStringLiteral("metric_primary"), COLORS["text_main"])}}));
+    val_->setStyleSheet(
+        themed_sheet(QStringLiteral("background: transparent; border: none; color: @metric;"
+                                    " font-size: @size_title; font-weight: bold;"),
+                     {{QStringLiteral("metric"),
+                       COLORS.value(QStringLiteral("metric_primary"), COLORS["text_main"])}}));
 }
 
 }  // namespace kestrova

@@ -32,8 +32,8 @@ IntelAssetCard::IntelAssetCard(qint64 subject_id, const QString& name, qint64 to
 
     auto* info = new QVBoxLayout();
     name_label_ = new QLabel(name, this);
-    meta_label_ = new QLabel(
-        QStringLiteral("%1 TOPICS | %2 NODES").arg(topic_count).arg(card_count), this);
+    meta_label_ =
+        new QLabel(QStringLiteral("%1 TOPICS | %2 NODES").arg(topic_count).arg(card_count), this);
     info->addWidget(name_label_);
     info->addWidget(meta_label_);
     layout->addLayout(info, 1);
@@ -54,15 +54,16 @@ void IntelAssetCard::update_theme() {
     icon_label_->setStyleSheet(themed_sheet(
         QStringLiteral("color: @metallic; background-color: @divider; padding: @spacing_md;"
                        " border-radius: @radius_md; border: none;")));
-    name_label_->setStyleSheet(themed_sheet(
-        QStringLiteral("font-size: @size_nav; color: @text_main; font-weight: 300;"
-                       " letter-spacing: 1px;") +
-        LABEL_BASE));
-    meta_label_->setStyleSheet(themed_sheet(
-        QStringLiteral("font-family: @font_family_mono; font-size: @size_small;"
-                       " color: @text_secondary;") +
-        LABEL_BASE));
-    arrow_label_->setStyleSheet(themed_sheet(QStringLiteral("color: @text_secondary;") + LABEL_BASE));
+    name_label_->setStyleSheet(
+        themed_sheet(QStringLiteral("font-size: @size_nav; color: @text_main; font-weight: 300;"
+                                    " letter-spacing: 1px;") +
+                     LABEL_BASE));
+    meta_label_->setStyleSheet(
+        themed_sheet(QStringLiteral("font-family: @font_family_mono; font-size: @size_small;"
+                                    " color: @text_secondary;") +
+                     LABEL_BASE));
+    arrow_label_->setStyleSheet(
+        themed_sheet(QStringLiteral("color: @text_secondary;") + LABEL_BASE));
 }
 
 void IntelAssetCard::mousePressEvent(QMouseEvent* event) {

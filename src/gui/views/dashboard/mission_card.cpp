@@ -63,8 +63,8 @@ MissionCard::MissionCard(const MissionCardData& mission, QWidget* parent)
     // A single-step mission is either done or not: a bar would say nothing more.
     if (mission.target_value > 1) layout->addLayout(build_progress_column());
 
-    status_btn_ = new QPushButton(mission.completed ? QStringLiteral("✓") : QStringLiteral("○"),
-                                  this);
+    status_btn_ =
+        new QPushButton(mission.completed ? QStringLiteral("✓") : QStringLiteral("○"), this);
     status_btn_->setFixedSize(STATUS_BUTTON_SIZE, STATUS_BUTTON_SIZE);
     status_btn_->setEnabled(!mission.automated && !mission.completed);
     if (!mission.automated) {
@@ -101,15 +101,15 @@ void MissionCard::update_theme() {
     icon_label_->setStyleSheet(themed_sheet(
         QStringLiteral("color: @text_dim; font-size: @size_title; background-color: @divider;"
                        " padding: @spacing_xs; border-radius: @radius_md; border: none;")));
-    name_label_->setStyleSheet(themed_sheet(
-        QStringLiteral("font-weight: 600; color: @text_main; font-size: @size_body;") +
-        LABEL_BASE));
+    name_label_->setStyleSheet(
+        themed_sheet(QStringLiteral("font-weight: 600; color: @text_main; font-size: @size_body;") +
+                     LABEL_BASE));
     description_label_->setStyleSheet(themed_sheet(
         QStringLiteral("color: @text_secondary; font-size: @size_stat_label;") + LABEL_BASE));
-    reward_label_->setStyleSheet(themed_sheet(
-        QStringLiteral("color: @accent_cyan; font-family: @font_family_mono;"
-                       " font-size: @size_small; font-weight: bold;") +
-        LABEL_BASE));
+    reward_label_->setStyleSheet(
+        themed_sheet(QStringLiteral("color: @accent_cyan; font-family: @font_family_mono;"
+                                    " font-size: @size_small; font-weight: bold;") +
+                     LABEL_BASE));
     if (progress_bar_) {
         const bool full = progress_bar_->value() >= progress_bar_->maximum();
         progress_bar_->setStyleSheet(themed_sheet(
@@ -118,15 +118,16 @@ void MissionCard::update_theme() {
                            "QProgressBar::chunk { background-color: @chunk;"
                            " border-radius: @radius_sm; }"),
             {{QStringLiteral("chunk"), COLORS[full ? "accent_green" : "accent_cyan"]}}));
-        progress_label_->setStyleSheet(themed_sheet(
-            QStringLiteral("font-family: @font_family_mono; font-size: @size_small;"
-                           " color: @text_secondary;") +
-            LABEL_BASE));
+        progress_label_->setStyleSheet(
+            themed_sheet(QStringLiteral("font-family: @font_family_mono; font-size: @size_small;"
+                                        " color: @text_secondary;") +
+                         LABEL_BASE));
     }
     status_btn_->setStyleSheet(themed_sheet(
-        QStringLiteral("QPushButton { border: 2px solid @mark; color: @mark; background: transparent;"
-                       " border-radius: @radius; font-weight: bold; font-size: @size_nav; }"
-                       "QPushButton:hover { border-color: @text_main; color: @text_main; }"),
+        QStringLiteral(
+            "QPushButton { border: 2px solid @mark; color: @mark; background: transparent;"
+            " border-radius: @radius; font-weight: bold; font-size: @size_nav; }"
+            "QPushButton:hover { border-color: @text_main; color: @text_main; }"),
         {{QStringLiteral("mark"), COLORS[mission_.completed ? "accent_green" : "text_dim"]},
          {QStringLiteral("radius"), status_button_radius()}}));
 }

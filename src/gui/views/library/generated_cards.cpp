@@ -99,9 +99,10 @@ bool is_storable_recall(const GeneratedRecallItem& entry) {
 std::size_t storable_count(const GeneratedQuestionSet& result, const char* key) {
     const bool mcq = std::string_view(key) == "mcq";
     const json& list = generated_list(result, key);
-    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [mcq](const json& entry) {
-        return mcq ? is_storable_mcq(entry) : is_storable_recall(entry);
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(list.begin(), list.end(), [mcq](const json& entry) {
+            return mcq ? is_storable_mcq(entry) : is_storable_recall(entry);
+        }));
 }
 
 void store_generated_cards(GUIDatabase& db, const std::string& subject_name,

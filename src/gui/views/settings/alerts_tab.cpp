@@ -1,9 +1,9 @@
 #include "gui/views/settings/alerts_tab.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "gui/views/settings/eye_link_tab.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
