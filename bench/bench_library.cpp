@@ -23,11 +23,11 @@
 #include <string>
 
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/import/document_import.h"
 #include "gui/dialogs/import_document_dialog.h"
 #include "gui/dialogs/import_preview.h"
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
-#include "gui/views/library/document_import.h"
 #include "gui/views/library_view.h"
 #include "pdf/document.h"
 
@@ -189,7 +189,7 @@ int run_import_child(int argc, char** argv) {
     kestrova::LibraryView view(&db);
     const qint64 build_ms = timer.elapsed();
     timer.restart();
-    emit view.subject_cards().front()->clicked(subject_id, "Biology");
+    Q_EMIT view.subject_cards().front()->clicked(subject_id, "Biology");
     const qint64 open_ms = timer.elapsed();
     std::cout << import_ms << ' ' << build_ms << ' ' << open_ms << ' ' << before << ' '
               << after_import << ' ' << peak_rss_kb() << std::endl;

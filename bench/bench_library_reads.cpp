@@ -142,7 +142,7 @@ void BM_LibraryOpenSubject(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        emit card->clicked(subject.id, QString::fromStdString(subject.name));
+        Q_EMIT card->clicked(subject.id, QString::fromStdString(subject.name));
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         while (view->page_count_worker()) QTest::qWait(1);
         counting_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;

@@ -16,7 +16,7 @@
 
 #include "core/questions/practice_question.h"
 #include "gui/db/gui_database.h"
-#include "gui/file_dialogs.h"
+#include "gui/dialogs/file_dialogs.h"
 #include "gui/views/mcq/hub_page.h"
 #include "gui/views/mcq_practice_view.h"
 

@@ -23,9 +23,8 @@
 #include <string>
 
 #include "core/config.h"
-#include "gui/kestrova_application.h"
-#include "gui/main_window.h"
-#include "gui/views/library_view.h"
+#include "gui/shell/kestrova_application.h"
+#include "gui/shell/main_window.h"
 #include "heavy_library.h"
 
 namespace {
@@ -40,17 +39,13 @@ int run_child(int argc, char** argv, bool visit_library) {
     if (!visit_library) return 0;
     // After the start's own refresh (100 ms after construction), as a user would.
     QTest::qWait(300);
-    for (int index = 0; index < kestrova::MainWindow::SCREEN_COUNT; ++index) {
-        if (!qobject_cast<kestrova::LibraryView*>(window.screen(index))) continue;
-        QElapsedTimer timer;
-        timer.start();
-        window._navigate(index);
-        QCoreApplication::processEvents();
-        window.repaint();
-        std::cout << "library " << timer.nsecsElapsed() << std::endl;
-        return 0;
-    }
-    return 3;
+    QElapsedTimer timer;
+    timer.start();
+    window._navigate(kestrova::ScreenIndex::Library);
+    QCoreApplication::processEvents();
+    window.repaint();
+    std::cout << "library " << timer.nsecsElapsed() << std::endl;
+    return 0;
 }
 
 // Where a start in the same environment keeps its database.

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "gui/db/gui_database.h"
-#include "gui/views/library/document_content.h"
+#include "gui/documents/document_content.h"
 #include "gui/views/study/study_material_worker.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"

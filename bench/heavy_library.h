@@ -24,7 +24,7 @@
 #include "core/clock.h"
 #include "core/database/database.h"
 #include "core/database/statement.h"
-#include "gui/views/library/document_content.h"
+#include "gui/documents/document_content.h"
 
 namespace kestrova::bench {
 

@@ -14,7 +14,8 @@ PACKAGES=(
   libtomlplusplus-dev nlohmann-json3-dev libsodium-dev libcpp-httplib-dev libssl-dev
   xvfb xauth fonts-inter fonts-jetbrains-mono fonts-noto-color-emoji
   libbenchmark-dev libgtest-dev
-  mingw-w64
+  clang libclang-rt-14-dev clang-format dpkg-dev
+  mingw-w64 wine wine64
   chromium chromium-driver
 )
 

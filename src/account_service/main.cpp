@@ -8,23 +8,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <thread>
 
 #include "account_service/account_service.h"
+#include "core/console.h"
 
 namespace {
+
+namespace console = kestrova::console;
 
 std::atomic<bool> quit_requested{false};
 
 void on_signal(int) { quit_requested.store(true); }
 
 int usage(const std::string& problem) {
-    std::cerr << "kestrova_account_service: " << problem
-              << "\nUsage: kestrova_account_service --data DIR --anon-key KEY [--port N] "
-                 "[--ready-file FILE] [--access-token-seconds N]"
-              << std::endl;
+    console::print_error(console::Category::Service, "kestrova_account_service: ", problem,
+                         "\nUsage: kestrova_account_service --data DIR --anon-key KEY [--port N] "
+                         "[--ready-file FILE] [--access-token-seconds N]");
     return 2;
 }
 
@@ -83,14 +84,16 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             service.stop();
         });
-        std::cout << "[AccountService] Listening on " << service.base_url() << std::endl;
+        console::print(console::Category::Service, "[AccountService] Listening on ",
+                       service.base_url());
         if (!ready_file.empty()) write_ready_file(ready_file, service.base_url());
         service.run();
         quit_requested.store(true);
         watcher.join();
-        std::cout << "[AccountService] Stopped" << std::endl;
+        console::print(console::Category::Service, "[AccountService] Stopped");
     } catch (const std::exception& error) {
-        std::cerr << "kestrova_account_service: " << error.what() << std::endl;
+        console::print_error(console::Category::Service,
+                             "kestrova_account_service: ", error.what());
         return 1;
     }
     return 0;

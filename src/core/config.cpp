@@ -6,12 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <system_error>
 
 #include "core/config_json.h"
 #include "core/config_toml.h"
+#include "core/console.h"
 #include "core/error.h"
 #include "core/paths.h"
 #include "core/platform/app_data.h"
@@ -68,8 +68,8 @@ void unprotect_secrets(Json& tree, const fs::path& path) {
         if (auto plain = platform::unprotect_secret(text.substr(SECRET_PREFIX.size()))) {
             *node = std::move(*plain);
         } else {
-            std::cout << "Warning: Could not decrypt " << dotted(field) << " in " << path.string()
-                      << "; it is left empty." << std::endl;
+            console::print(console::Category::Config, "Warning: Could not decrypt ", dotted(field),
+                           " in ", path.string(), "; it is left empty.");
             *node = "";
         }
     }
@@ -232,13 +232,13 @@ CheckedConfig load_config_checked() {
     } catch (const std::exception& error) {
         checked.file_error = error.what();
         checked.issues.clear();
-        std::cout << "Warning: Failed to load config from " << checked.path.string() << ": "
-                  << error.what() << std::endl;
+        console::print(console::Category::Config, "Warning: Failed to load config from ",
+                       checked.path.string(), ": ", error.what());
         return checked;
     }
     for (const ConfigIssue& issue : checked.issues) {
-        std::cout << "Warning: Ignored " << issue.key << " in " << checked.path.string() << ": "
-                  << issue.reason << "; using the default." << std::endl;
+        console::print(console::Category::Config, "Warning: Ignored ", issue.key, " in ",
+                       checked.path.string(), ": ", issue.reason, "; using the default.");
     }
     return checked;
 }

@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <string_view>
@@ -55,6 +56,18 @@ std::string format_real(double value) {
     return text;
 }
 
+// A key as TOML reads it back: bare when it can be, quoted otherwise (a file may
+// hold keys of its own, "max words" or "a.b", which are kept when it is saved).
+std::string format_key(const std::string& key) {
+    // ASCII only, whatever the locale says of other bytes.
+    const auto bare = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
+    };
+    if (!key.empty() && std::all_of(key.begin(), key.end(), bare)) return key;
+    return toml_text(toml::value<std::string>(key));
+}
+
 std::string format_value(const Json& value) {
     switch (value.type()) {
         case Json::value_t::string:
@@ -74,6 +87,15 @@ std::string format_value(const Json& value) {
             }
             return text + (value.empty() ? "]" : " ]");
         }
+        // Only inside arrays: a table's own sub-tables are written as tables.
+        case Json::value_t::object: {
+            std::string text = "{";
+            for (const auto& [key, item] : value.items()) {
+                text += text.size() > 1 ? ", " : " ";
+                text += format_key(key) + " = " + format_value(item);
+            }
+            return text + (value.empty() ? "}" : " }");
+        }
         default:
             throw Error("cannot write a value of type " + std::string(value.type_name()) +
                         " to TOML");
@@ -84,10 +106,10 @@ void format_table(std::string& out, const std::string& name, const Json& table) 
     if (!out.empty()) out += "\n";
     out += "[" + name + "]\n";
     for (const auto& [key, value] : table.items()) {
-        if (!value.is_object()) out += key + " = " + format_value(value) + "\n";
+        if (!value.is_object()) out += format_key(key) + " = " + format_value(value) + "\n";
     }
     for (const auto& [key, value] : table.items()) {
-        if (value.is_object()) format_table(out, name + "." + key, value);
+        if (value.is_object()) format_table(out, name + "." + format_key(key), value);
     }
 }
 
@@ -152,7 +174,7 @@ nlohmann::ordered_json parse_toml(const std::string& text, const std::string& so
 
 std::string format_toml(const nlohmann::ordered_json& root) {
     std::string out;
-    for (const auto& [name, table] : root.items()) format_table(out, name, table);
+    for (const auto& [name, table] : root.items()) format_table(out, format_key(name), table);
     return out;
 }
 

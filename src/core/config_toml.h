@@ -12,7 +12,8 @@ namespace kestrova::config_detail {
 nlohmann::ordered_json parse_toml(const std::string& text, const std::string& source);
 
 // Writes each member of `root` (an object of objects) as a table, sub-objects as
-// dotted tables after their parent's fields, in the tree's order.
+// dotted tables after their parent's fields, in the tree's order; objects inside
+// arrays as inline tables, keys quoted where TOML needs it.
 std::string format_toml(const nlohmann::ordered_json& root);
 
 }  // namespace kestrova::config_detail

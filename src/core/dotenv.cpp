@@ -91,10 +91,11 @@ void set_absent(const Variables& variables) {
 // setenv looks through the whole environment and grows it by one entry each
 // time, so a long .env would take quadratic time. Instead the new entries join
 // the existing ones in one new array. Its strings must outlive every reader of
-// the environment: they are kept for the life of the process.
+// the environment, and libraries still read it while the process ends, after the
+// program's statics are destroyed: so they are allocated once and never freed.
 void set_absent(const Variables& variables) {
-    static std::deque<std::string> entries;
-    static std::deque<std::vector<char*>> arrays;
+    static auto& entries = *new std::deque<std::string>;
+    static auto& arrays = *new std::deque<std::vector<char*>>;
 
     std::unordered_set<std::string_view> present;
     std::vector<char*> array;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <iostream>
 
+#include "core/console.h"
 #include "core/platform/keyboard_lock.h"
 #include "core/platform/taskbar.h"
 
@@ -40,8 +40,8 @@ void remove_marker(const fs::path& marker) {
     std::error_code error;
     fs::remove(marker, error);
     if (error) {
-        std::cout << "[Hardcore] Cannot remove " << marker.string() << ": " << error.message()
-                  << std::endl;
+        console::print(console::Category::Hardcore, "[Hardcore] Cannot remove ", marker.string(),
+                       ": ", error.message());
     }
 }
 
@@ -56,9 +56,12 @@ void mark_hardcore_applied(const fs::path& data_dir) {
         std::ofstream out(marker, std::ios::trunc);
         out << "hardcore mode applied\n";
         out.close();
-        if (!out) std::cout << "[Hardcore] Cannot write " << marker.string() << std::endl;
+        if (!out)
+            console::print(console::Category::Hardcore, "[Hardcore] Cannot write ",
+                           marker.string());
     } catch (const std::exception& error) {
-        std::cout << "[Hardcore] Cannot write the marker: " << error.what() << std::endl;
+        console::print(console::Category::Hardcore,
+                       "[Hardcore] Cannot write the marker: ", error.what());
     }
 }
 
@@ -78,7 +81,8 @@ bool restore_after_unclean_exit(const fs::path& data_dir) {
     platform::stop_hook();
     platform::show_taskbar();
     remove_marker(marker);
-    std::cout << "[Hardcore] Restored the taskbar after an unclean exit" << std::endl;
+    console::print(console::Category::Hardcore,
+                   "[Hardcore] Restored the taskbar after an unclean exit");
     return true;
 }
 

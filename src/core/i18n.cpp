@@ -4,11 +4,11 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 
+#include "core/console.h"
 #include "core/json_limits.h"
 #include "core/paths.h"
 
@@ -55,11 +55,12 @@ void I18N::load_language(const std::string& lang) {
     std::error_code ec;
     if (!is_language_code(lang) || !std::filesystem::exists(path, ec)) {
         if (lang != "en") {
-            std::cout << "I18N Warning: Missing language file " << path.string()
-                      << ", falling back to English." << std::endl;
+            console::print(console::Category::Language, "I18N Warning: Missing language file ",
+                           path.string(), ", falling back to English.");
             load_language("en");
         } else {
-            std::cout << "I18N Error: Missing default language file " << path.string() << std::endl;
+            console::print(console::Category::Language,
+                           "I18N Error: Missing default language file ", path.string());
             translations_ = nlohmann::json::object();
         }
         return;
@@ -74,8 +75,8 @@ void I18N::load_language(const std::string& lang) {
         translations_ = std::move(data);
         current_lang_ = lang;
     } catch (const std::exception& error) {
-        std::cout << "I18N Error: Failed to load " << path.string() << ": " << error.what()
-                  << std::endl;
+        console::print(console::Category::Language, "I18N Error: Failed to load ", path.string(),
+                       ": ", error.what());
         translations_ = nlohmann::json::object();
     }
 }

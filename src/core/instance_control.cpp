@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <thread>
 
+#include "core/console.h"
 #include "core/platform/process.h"
 
 namespace kestrova {
@@ -50,7 +50,7 @@ int close_existing_instances(const InstanceScanOptions& options) {
             if (lower(process.image_name) != own_image) continue;
             if (!mentions_application(process.arguments)) continue;
             if (!platform::is_running(process.pid)) continue;  // zombie or gone
-            std::cout << "Closing existing instance: PID " << process.pid << std::endl;
+            console::print(console::Category::App, "Closing existing instance: PID ", process.pid);
             end_process(process.pid, options.kill_after);
             ++ended;
         }

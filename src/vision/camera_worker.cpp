@@ -1,13 +1,13 @@
 #include "vision/camera_worker.h"
 
 #include <algorithm>
-#include <iostream>
 #include <set>
 
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "core/config.h"
+#include "core/console.h"
 #include "vision/camera_source.h"
 #include "vision/gaze.h"
 
@@ -83,7 +83,7 @@ void CameraWorker::stop() {
 
 void CameraWorker::run() {
     if (!camera_enabled()) {
-        std::cout << "Camera is globally disabled in config." << std::endl;
+        console::print(console::Category::Camera, "Camera is globally disabled in config.");
         return;
     }
     running_ = true;
@@ -94,7 +94,8 @@ void CameraWorker::run() {
         return open_camera(capture, camera_index, backend, first);
     });
     if (!opened) {
-        std::cout << "Failed to open camera " << camera_index << " with any backend" << std::endl;
+        console::print(console::Category::Camera, "Failed to open camera ", camera_index,
+                       " with any backend");
         running_ = false;
         return;
     }
@@ -118,13 +119,15 @@ void CameraWorker::capture_loop(cv::VideoCapture& capture) {
                 continue;
             }
             const GazeDecision decision = process_frame(frame, mirror, overlay_colors);
-            emit frame_ready(frame.clone(), decision.is_looking, decision.landmarks);
+            Q_EMIT frame_ready(frame.clone(), decision.is_looking, decision.landmarks);
             msleep(FRAME_PAUSE_MS);
         } catch (const cv::Exception& error) {
-            std::cout << "OpenCV error in camera loop: " << error.what() << std::endl;
+            console::print(console::Category::Camera,
+                           "OpenCV error in camera loop: ", error.what());
             running_ = false;
         } catch (const std::exception& error) {
-            std::cout << "Unexpected error in camera loop: " << error.what() << std::endl;
+            console::print(console::Category::Camera,
+                           "Unexpected error in camera loop: ", error.what());
             running_ = false;
         }
     }

@@ -43,7 +43,7 @@ public:
     std::atomic<bool> mirror{true};
     OverlayColors overlay_colors;
 
-signals:
+Q_SIGNALS:
     // One per processed frame; the frame is the receivers' own copy.
     void frame_ready(cv::Mat frame, bool is_looking, kestrova::FaceLandmarks landmarks);
 

@@ -46,7 +46,7 @@ std::string table_text(const QString& db_path, const char* sql) {
 class AccountServiceTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { service_ = std::make_unique<AccountServiceProcess>(); }
     void cleanupTestCase() { service_.reset(); }
 

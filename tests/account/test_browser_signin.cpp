@@ -17,7 +17,8 @@
 #include "core/error.h"
 #include "gui/db/gui_database.h"
 #include "gui/login/login_overlay.h"
-#include "gui/main_window.h"
+#include "gui/shell/main_window.h"
+#include "support/temp_facade.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -116,7 +117,7 @@ private:
 class BrowserSignInTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { remove_config_file(); }
     void cleanup() { set_browser_opener(nullptr); }
     void sign_up_then_sign_in_through_the_browser();
@@ -137,10 +138,8 @@ void BrowserSignInTest::sign_up_then_sign_in_through_the_browser() {
     SupabaseManager manager(config);
     set_browser_opener([&](const std::string& url) { browser->open(url); });
 
-    QTemporaryDir dir;
-    GUIDatabase db(std::filesystem::path(dir.path().toStdString()) / "kestrova.db");
-    db.connect();
-    MainWindow window(&db, AppConfig{});
+    test::TempFacade store;
+    MainWindow window(&store.db, AppConfig{});
     window.set_supabase_manager(&manager);
     window.resize(1400, 900);
     window.show();

@@ -7,7 +7,7 @@
 
 #include "account/account_fixture.h"
 #include "core/auth/callback_server.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -16,7 +16,7 @@ using namespace kestrova::test;
 class CallbackServerTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void answers_data();
     void answers();
     void other_requests_keep_serving();
@@ -110,7 +110,7 @@ void CallbackServerTest::other_requests_keep_serving() {
 }
 
 void CallbackServerTest::console_names_keys_but_never_tokens() {
-    StdoutCapture capture;
+    ConsoleCapture capture;
     const auto server = CallbackServer::start(free_port());
     http_get(server->port(), "/callback?access_token=SECRET-A&refresh_token=SECRET-R&user_id=u");
     const std::string text = capture.text();

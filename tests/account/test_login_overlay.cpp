@@ -15,10 +15,11 @@
 #include "core/auth/browser.h"
 #include "core/auth/supabase_manager.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/login/login_overlay.h"
-#include "gui/main_window.h"
-#include "gui/message_box.h"
+#include "gui/shell/main_window.h"
 #include "support/fake_openai_server.h"
+#include "support/temp_facade.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -52,7 +53,7 @@ void verify_locked_state(const LoginOverlay& overlay) {
 class LoginOverlayTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { service_ = std::make_unique<AccountServiceProcess>(); }
     void cleanupTestCase() { service_.reset(); }
     void init();
@@ -210,12 +211,10 @@ void LoginOverlayTest::covers_the_parent_when_resized() {
 void LoginOverlayTest::gate_locks_until_signed_in_and_after_sign_out() {
     const auto session = service_->sign_up("gate@overlay.test");
     SupabaseManager manager(config());
-    QTemporaryDir dir;
-    GUIDatabase db(std::filesystem::path(dir.path().toStdString()) / "kestrova.db");
-    db.connect();
+    test::TempFacade store;
     // The start-up check runs by itself when nothing switches it off.
     ScopedEnvVar check("KESTROVA_NO_SIGN_IN_CHECK", std::nullopt);
-    MainWindow window(&db, AppConfig{});
+    MainWindow window(&store.db, AppConfig{});
     window.set_supabase_manager(&manager);
     window.resize(1400, 900);
     window.show();
@@ -232,9 +231,9 @@ void LoginOverlayTest::gate_locks_until_signed_in_and_after_sign_out() {
         boxes << request.title;
         return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     });
-    window._navigate(1);
+    window._navigate(ScreenIndex::Library);
     QCOMPARE(boxes, QStringList{"Session Active"});
-    QCOMPARE(window.current_index(), 0);
+    QCOMPARE(window.current_screen(), ScreenIndex::Dashboard);
 
     for (int round = 0; round < 2; ++round) {
         QSignalSpy success(&overlay, &LoginOverlay::login_successful);
@@ -248,13 +247,14 @@ void LoginOverlayTest::gate_locks_until_signed_in_and_after_sign_out() {
         http_get(54321, callback_target(fresh, fresh["user"]["id"]));
         QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, SIGN_IN_TIMEOUT_MS);
         QVERIFY(!window.navigation_locked());
-        window._navigate(1);
-        QCOMPARE(window.current_index(), 1);
+        window._navigate(ScreenIndex::Library);
+        QCOMPARE(window.current_screen(), ScreenIndex::Library);
         // Signing out from the settings screen ends the session and locks again over
         // the dashboard, in the first state.
-        window._navigate(6);
+        window._navigate(ScreenIndex::Settings);
         QPushButton* sign_out = nullptr;
-        for (QPushButton* button : window.screen(6)->findChildren<QPushButton*>()) {
+        for (QPushButton* button :
+             window.screen(ScreenIndex::Settings)->findChildren<QPushButton*>()) {
             if (button->text() == QStringLiteral("TERMINATE_SESSION (LOGOUT)")) sign_out = button;
         }
         QVERIFY(sign_out);
@@ -263,7 +263,7 @@ void LoginOverlayTest::gate_locks_until_signed_in_and_after_sign_out() {
         QCOMPARE(boxes, QStringList{"TERMINATE_SESSION"});
         manager.wait_for_sign_out();
         QVERIFY(manager.session().access_token.empty());
-        QCOMPARE(window.current_index(), 0);
+        QCOMPARE(window.current_screen(), ScreenIndex::Dashboard);
         QVERIFY(overlay.isVisible());
         QVERIFY(window.navigation_locked());
         verify_locked_state(overlay);

@@ -10,7 +10,7 @@
 
 #include "account/account_fixture.h"
 #include "core/auth/supabase_manager.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
 
@@ -64,7 +64,7 @@ private:
 class SupabaseManagerTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { service_ = std::make_unique<AccountServiceProcess>(); }
     void cleanupTestCase() { service_.reset(); }
     void init() { remove_config_file(); }
@@ -128,7 +128,7 @@ void SupabaseManagerTest::expired_token_is_refreshed_and_stored() {
     const std::string expired = forged_token(service_->signing_key(), session, now_seconds() - 10);
     const std::string old_refresh = session["refresh_token"];
     SupabaseManager manager(with_session(service_->config(), expired, old_refresh));
-    StdoutCapture capture;
+    ConsoleCapture capture;
     QVERIFY(manager.is_authenticated());
 
     const AuthConfig stored = manager.session();
@@ -156,7 +156,7 @@ void SupabaseManagerTest::reused_refresh_token_fails() {
              200);
 
     SupabaseManager manager(with_session(service_->config(), "", refresh));
-    StdoutCapture capture;
+    ConsoleCapture capture;
     QVERIFY(!manager.refresh_session());
     QVERIFY2(capture.text().find("Failed to refresh session: ") != std::string::npos,
              capture.text().c_str());
@@ -184,7 +184,7 @@ void SupabaseManagerTest::unreachable_or_garbage_service() {
         config.supabase.url = "http://127.0.0.1:" + std::to_string(free_port());
     }
     SupabaseManager manager(config);
-    StdoutCapture capture;
+    ConsoleCapture capture;
     QVERIFY(!manager.is_authenticated());
     QVERIFY(capture.text().find("Failed to refresh session: ") != std::string::npos);
     QCOMPARE(manager.session().access_token, std::string("some.access.token"));
@@ -196,7 +196,7 @@ void SupabaseManagerTest::missing_credentials_come_from_the_environment() {
     {
         ScopedEnvVar url("SUPABASE_URL", std::nullopt);
         ScopedEnvVar key("SUPABASE_ANON_KEY", std::nullopt);
-        StdoutCapture capture;
+        ConsoleCapture capture;
         SupabaseManager manager(stored);
         QVERIFY(!manager.has_client());
         QVERIFY(!manager.is_authenticated());

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -57,7 +58,7 @@ std::string sent_prompt(const FakeOpenAIServer& server) {
 
 class ReviewerTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void key_points_request();
     void score_recall_request();
     void score_recall_request_without_title_or_key_points();
@@ -337,6 +338,15 @@ void ReviewerTest::focus_penalty_data() {
     QTest::newRow("note alone when the model gave no feedback")
         << R"({"score": 60})" << 50.0 << 30.0
         << "\n\n" + sign + " Focus penalty applied: -50.0% (raw score: 60%, final: 30%)";
+    // Scores are not capped above; 2^250 and 2^249 are exact doubles of 76 and 75 digits.
+    const QString two_to_250 =
+        "1809251394333065553493296640760748560207343510400633813116524750123642650624";
+    const QString two_to_249 =
+        "904625697166532776746648320380374280103671755200316906558262375061821325312";
+    QTest::newRow("a score of 76 digits is written in full")
+        << "{\"score\": " + two_to_250 + "}" << 50.0 << std::ldexp(1.0, 249)
+        << "\n\n" + sign + " Focus penalty applied: -50.0% (raw score: " + two_to_250 +
+               "%, final: " + two_to_249 + "%)";
 }
 
 void ReviewerTest::focus_penalty() {

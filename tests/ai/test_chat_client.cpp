@@ -66,7 +66,7 @@ std::string write_file(const QTemporaryDir& dir, const char* name, const char* t
 
 class ChatClientTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void sends_the_request_the_service_expects();
     void sends_the_json_object_response_format();
     void base_address_follows_the_environment();

@@ -24,7 +24,7 @@ std::string user_message(const FakeOpenAIServer& server) {
 
 class QuestionGeneratorTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void sends_the_generation_request();
     void text_is_cut_to_15000_characters();
     void key_precedence_data();

@@ -30,7 +30,7 @@ std::string repeated(const std::string& piece, std::size_t count) {
 
 class TruncationTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void cuts_at_the_specified_places_data();
     void cuts_at_the_specified_places();
     void counts_characters_not_bytes_data();

@@ -14,7 +14,7 @@
 #include "core/paths.h"
 #include "core/platform/app_data.h"
 #include "core/platform/secret_store.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -57,7 +57,7 @@ std::string error_of(Call&& call) {
 class ConfigTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -77,6 +77,8 @@ private slots:
     void save_keeps_the_file_mode();
     void lenient_number_forms_are_read();
     void unknown_keys_dropped_on_next_save();
+    void signing_in_keeps_foreign_tables_data();
+    void signing_in_keeps_foreign_tables();
     void save_error_reaches_caller();
     void get_value_walks_dotted_keys_data();
     void get_value_walks_dotted_keys();
@@ -111,7 +113,7 @@ void ConfigTest::cleanup() {
 }
 
 void ConfigTest::defaults_without_any_file() {
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     QVERIFY(load_config() == AppConfig{});
     QCOMPARE(q(get_config_path()), q(home_config()));
     QCOMPARE(q(get_config_value("email.smtp.host").get<std::string>()), QString("smtp.gmail.com"));
@@ -186,7 +188,7 @@ void ConfigTest::round_trip_keeps_every_value() {
     config.auth.full_name = "Zoë Łukasiewicz";
 
     save_config(config);
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     QVERIFY(load_config() == config);
     QCOMPARE(q(console.text()), QString());
 }
@@ -252,7 +254,7 @@ void ConfigTest::broken_file_gives_defaults() {
     const std::string text = "[general\nlanguage = 'cs'\n\n[openai]\napi_key = \"sk-LEAK-CHECK\"\n";
     write_text(home_config(), text);
 
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     const CheckedConfig checked = load_config_checked();
     QVERIFY(checked.config == AppConfig{});
     QVERIFY(checked.file_error.find("line 1") != std::string::npos);
@@ -281,7 +283,7 @@ void ConfigTest::deeply_nested_file_gives_defaults() {
     QFETCH(QString, content);
     QFETCH(bool, refused);
     write_text(home_config(), content.toStdString());
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     const CheckedConfig checked = load_config_checked();
     if (refused) {
         QCOMPARE(q(checked.file_error),
@@ -396,7 +398,7 @@ void ConfigTest::wrong_value_keeps_every_other_key() {
     expected.eyetrack.show_overlay = false;
     expected.eyetrack.penalty_seconds = 9;
 
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     const CheckedConfig checked = load_config_checked();
     QVERIFY(checked.config == expected);
     QCOMPARE(q(checked.file_error), QString());
@@ -415,7 +417,7 @@ void ConfigTest::issues_are_described_for_the_user() {
     write_text(home_config(),
                "[eyetrack]\ncamera_index = \"1\"\noverlay_opacity = inf\n"
                "[openai]\napi_key = 5\n");
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     QCOMPARE(q(describe_config_issues(load_config_checked())),
              "Some values in the settings file " + q(home_config()) +
                  " could not be used; these settings have their default values until the file "
@@ -457,7 +459,7 @@ void ConfigTest::lenient_number_forms_are_read() {
     // written without a decimal point.
     write_text(home_config(),
                "[timer]\nwarning_minutes = [\"10\", \"2\"]\n[eyetrack]\npenalty_percent = 3\n");
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     const AppConfig config = load_config();
     QCOMPARE(q(console.text()), QString());
     QVERIFY(config.timer.warning_minutes == (std::vector<long long>{10, 2}));
@@ -473,7 +475,7 @@ void ConfigTest::unknown_keys_dropped_on_next_save() {
     write_text(home_config(),
                "[general]\nlanguage = \"de\"\nfavourite_colour = \"teal\"\n"
                "[mystery]\nanswer = 42\n[email.pigeon]\nname = \"Percy\"\n");
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     const AppConfig config = load_config();
     QCOMPARE(q(console.text()), QString());
     QCOMPARE(q(config.general.language), QString("de"));
@@ -484,6 +486,54 @@ void ConfigTest::unknown_keys_dropped_on_next_save() {
         QVERIFY2(text.find(gone) == std::string::npos, gone);
     }
     QCOMPARE(q(load_config().general.language), QString("de"));
+}
+
+// Saving the sign-in writes the file back as it was read, tables of other programs
+// or of the user included; a key that needs quotes must keep them, or the next
+// start cannot read the file and every setting falls back to its default.
+void ConfigTest::signing_in_keeps_foreign_tables_data() {
+    QTest::addColumn<QString>("foreign");
+    QTest::newRow("key with a space") << R"([plugins]
+"max words" = 300
+)";
+    QTest::newRow("key with a dot") << "[plugins]\n\"a.b\" = 1\n";
+    QTest::newRow("empty key") << "[plugins]\n\"\" = \"x\"\n";
+    QTest::newRow("key with quotes and accents") << R"([plugins]
+"say \"hé\"" = 1
+)";
+    QTest::newRow("table name with a space") << "[plugins.\"word count\"]\nenabled = true\n";
+    QTest::newRow("array of tables") << R"([[plugins.servers]]
+host = "alpha"
+[[plugins.servers]]
+"host name" = "beta"
+)";
+    QTest::newRow("inline tables in an array") << R"([plugins]
+limits = [ { name = "a", sizes = [1, 2] }, {} ]
+)";
+}
+
+void ConfigTest::signing_in_keeps_foreign_tables() {
+    QFETCH(QString, foreign);
+    const std::string original = "[general]\nlanguage = \"de\"\n" + foreign.toStdString();
+    write_text(home_config(), original);
+    AuthConfig auth;
+    auth.access_token = "token-1";
+    auth.user_id = "user-1";
+    save_auth_config(auth);
+
+    toml::table written;
+    try {
+        written = toml::parse(read_text(home_config()));
+    } catch (const toml::parse_error& error) {
+        QFAIL(error.what());
+    }
+    const toml::table expected = toml::parse(original);
+    const toml::table* kept = written["plugins"].as_table();
+    QVERIFY(kept && *kept == *expected["plugins"].as_table());
+    const CheckedConfig loaded = load_config_checked();
+    QCOMPARE(q(loaded.file_error), QString());
+    QCOMPARE(q(loaded.config.general.language), QString("de"));
+    QCOMPARE(q(loaded.config.auth.access_token), QString("token-1"));
 }
 
 void ConfigTest::save_error_reaches_caller() {
@@ -709,7 +759,7 @@ void ConfigTest::undecryptable_secret_loads_empty() {
     text.replace(at, 4, "AAAA");
     write_text(home_config(), text);
     {
-        test::StdoutCapture console;
+        test::ConsoleCapture console;
         const AppConfig loaded = load_config();
         QCOMPARE(q(loaded.openai.api_key), QString());
         QCOMPARE(q(loaded.auth.access_token), QString("token-kept"));
@@ -720,7 +770,7 @@ void ConfigTest::undecryptable_secret_loads_empty() {
     // The key file is gone: every secret is lost, the rest of the file loads.
     save_config(config);
     fs::remove(platform::secret_key_file());
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     const AppConfig loaded = load_config();
     QCOMPARE(q(loaded.general.language), QString("hu"));
     QCOMPARE(q(loaded.openai.api_key), QString());

@@ -59,7 +59,7 @@ Q_DECLARE_METATYPE(Death)
 
 class CrashSignalsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void fatal_signal_leaves_an_entry_data();
     void fatal_signal_leaves_an_entry();
 };

@@ -80,7 +80,7 @@ std::string check_in_child(const std::filesystem::path& folder) {
 
 class DotenvLargeTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void hundred_thousand_lines_load_completely();
 };
 

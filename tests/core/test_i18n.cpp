@@ -9,7 +9,7 @@
 
 #include "core/i18n.h"
 #include "core/paths.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -116,7 +116,7 @@ std::set<std::string> keys_of(const std::map<std::string, nlohmann::json>& leave
 class I18nTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void missing_language_falls_back_to_english();
     void missing_english_shows_keys();
     void broken_file_keeps_language_and_shows_keys_data();
@@ -130,7 +130,7 @@ private slots:
 
 void I18nTest::missing_language_falls_back_to_english() {
     LocaleFixture fixture(Files{{"en", FIXTURE_EN}});
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     const I18N i18n("de");
     QCOMPARE(q(console.text()), "I18N Warning: Missing language file " + fixture.file("de") +
                                     ", falling back to English.\n");
@@ -140,7 +140,7 @@ void I18nTest::missing_language_falls_back_to_english() {
 
 void I18nTest::missing_english_shows_keys() {
     LocaleFixture fixture(Files{});
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     const I18N i18n("de");
     QCOMPARE(q(console.text()), "I18N Warning: Missing language file " + fixture.file("de") +
                                     ", falling back to English.\n" +
@@ -165,7 +165,7 @@ void I18nTest::broken_file_keeps_language_and_shows_keys() {
     LocaleFixture fixture(Files{{"en", FIXTURE_EN}, {"fr", content.toStdString()}});
     I18N i18n("en");
 
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     i18n.load_language("fr");
     const QString printed = q(console.text());
     QVERIFY2(printed.startsWith("I18N Error: Failed to load " + fixture.file("fr") + ": "),
@@ -208,7 +208,7 @@ void I18nTest::lookup() {
 }
 
 void I18nTest::shared_instance_keeps_first_language() {
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     I18N& shared = I18N::get_instance("cs");
     QCOMPARE(q(shared.language()), QString("cs"));
     QCOMPARE(&I18N::get_instance("de"), &shared);
@@ -249,7 +249,7 @@ void I18nTest::locale_file_complete() {
     // Words such as "API" are the same everywhere; a copied file is not.
     QVERIFY2(same_as_english <= 3, qPrintable(QString::number(same_as_english)));
 
-    test::StdoutCapture console;
+    test::ConsoleCapture console;
     const I18N i18n(code.toStdString());
     QCOMPARE(q(i18n.language()), code);
     QCOMPARE(q(console.text()), QString());

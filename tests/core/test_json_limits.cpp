@@ -23,7 +23,7 @@ std::string objects(std::size_t depth) {
 
 class JsonLimitsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void nesting_is_counted_outside_strings_data();
     void nesting_is_counted_outside_strings();
     void too_deep_is_refused_with_the_message();

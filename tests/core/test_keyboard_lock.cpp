@@ -11,7 +11,7 @@
 #include "core/platform/key_swallow.h"
 #include "core/platform/keyboard_lock.h"
 #include "core/platform/taskbar.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -40,7 +40,7 @@ int count_of(const std::string& text, const std::string& line) {
 class KeyboardLockTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     // First: the explanation is printed once per process.
     void posix_services_say_once_they_do_nothing();
     void swallows_only_system_shortcuts_data();
@@ -52,7 +52,7 @@ private slots:
 };
 
 void KeyboardLockTest::posix_services_say_once_they_do_nothing() {
-    test::StdoutCapture out;
+    test::ConsoleCapture out;
     for (int round = 0; round < 2; ++round) {
         platform::start_hook();
         QVERIFY(!platform::hook_running());
@@ -111,14 +111,14 @@ void KeyboardLockTest::marker_restores_after_unclean_exit() {
 
     // The next start finds what the killed process left.
     {
-        test::StdoutCapture out;
+        test::ConsoleCapture out;
         QVERIFY(restore_after_unclean_exit(data_dir));
         QCOMPARE(count_of(out.text(), std::string(RESTORED) + "\n"), 1);
     }
     QVERIFY(!fs::exists(marker_in(dir)));
 
     // Restored once: the start after that has nothing to do.
-    test::StdoutCapture out;
+    test::ConsoleCapture out;
     QVERIFY(!restore_after_unclean_exit(data_dir));
     QCOMPARE(QString::fromStdString(out.text()), QString());
     clear_hardcore_mark(data_dir);
@@ -133,7 +133,7 @@ void KeyboardLockTest::normal_undo_leaves_nothing_to_restore() {
     QVERIFY(!fs::exists(marker_in(dir)));
     clear_hardcore_mark(data_dir);  // undoing twice is harmless
 
-    test::StdoutCapture out;
+    test::ConsoleCapture out;
     QVERIFY(!restore_after_unclean_exit(data_dir));
     QCOMPARE(QString::fromStdString(out.text()), QString());
 }
@@ -146,7 +146,7 @@ void KeyboardLockTest::unwritable_data_folder_only_prints() {
     file.close();
     const fs::path data_dir = (dir.path() + "/file").toStdString();
 
-    test::StdoutCapture out;
+    test::ConsoleCapture out;
     mark_hardcore_applied(data_dir);
     QVERIFY(QString::fromStdString(out.text()).startsWith("[Hardcore] Cannot write "));
     QVERIFY(!restore_after_unclean_exit(data_dir));

@@ -36,7 +36,7 @@ void write_text(const QString& path, const QByteArray& text) {
 class StartupTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void crash_log_appends_entries();
     void crash_log_write_failure_is_ignored();
     void dotenv_first_file_up_the_tree();

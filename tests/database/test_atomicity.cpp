@@ -13,7 +13,7 @@ using kestrova::test::TempDatabase;
 class AtomicityTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void complete_session_is_all_or_nothing();
     void habit_progress_is_all_or_nothing();
     void daily_reset_is_all_or_nothing();

@@ -54,7 +54,7 @@ Library build_library(TempDatabase& store) {
 class CatalogueTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void subjects_order_by_priority_then_name();
     void subject_lookups_and_updates();
     void topics_are_unique_per_subject();

@@ -13,6 +13,7 @@
 
 #include "core/database/store_open_error.h"
 #include "database/db_fixture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -123,24 +124,12 @@ std::string read_bytes(const std::filesystem::path& path) {
     return out.str();
 }
 
-// Captures what is written to std::cout for the life of the object.
-class CapturedStdout {
-public:
-    CapturedStdout() : previous_(std::cout.rdbuf(buffer_.rdbuf())) {}
-    ~CapturedStdout() { std::cout.rdbuf(previous_); }
-    std::string text() const { return buffer_.str(); }
-
-private:
-    std::ostringstream buffer_;
-    std::streambuf* previous_;
-};
-
 }  // namespace
 
 class ConnectionTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void fresh_folder_gets_every_table_at_version_four();
     void fresh_folder_gets_the_seeded_missions();
     void reconnecting_changes_nothing();
@@ -332,7 +321,7 @@ void ConnectionTest::legacy_file_alone_is_taken_over() {
         legacy.connect();
         legacy.create_subject("From the old name", "#123456");
     }
-    CapturedStdout console;
+    test::ConsoleCapture console;
     Database db(folder / "kestrova.db");
     db.connect();
 
@@ -344,7 +333,7 @@ void ConnectionTest::legacy_file_alone_is_taken_over() {
 
     // At most once: the next start finds kestrova.db and prints nothing.
     db.close();
-    CapturedStdout again;
+    test::ConsoleCapture again;
     db.connect();
     QCOMPARE(again.text(), std::string());
 }
@@ -361,7 +350,7 @@ void ConnectionTest::legacy_file_is_left_alone_when_the_store_exists() {
         legacy.create_subject("Legacy");
     }
     const std::string legacy_bytes = read_bytes(folder / "varnholt.db");
-    CapturedStdout console;
+    test::ConsoleCapture console;
     Database db(folder / "kestrova.db");
     db.connect();
 
@@ -376,7 +365,7 @@ void ConnectionTest::legacy_takeover_only_for_the_standard_name() {
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
     write_bytes(folder / "varnholt.db", "");
-    CapturedStdout console;
+    test::ConsoleCapture console;
     Database db(folder / "other.db");
     db.connect();
     QCOMPARE(console.text(), std::string());

@@ -42,7 +42,7 @@ bool has_index(TempDatabase& store, const std::string& name) {
 class ListingsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void counts_documents_by_type_per_subject();
     void listing_follows_list_cards_order_data();
     void listing_follows_list_cards_order();

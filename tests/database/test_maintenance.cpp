@@ -34,7 +34,7 @@ private:
 class MaintenanceTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void first_start_resets_fresh_missions();
     void same_day_changes_nothing();
     void next_day_resets_every_mission_and_todays_xp();

@@ -46,7 +46,7 @@ std::int64_t completed_session(TempDatabase& store, PinnedClock& clock, clock::T
 class ProgressTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void get_streak_creates_the_row_once();
     void xp_goes_to_the_global_row();
     void update_streak_adds_xp_by_row_kind();

@@ -42,7 +42,7 @@ Card card_due(std::int64_t id, std::optional<std::string> next_review, double ea
 class SchedulerTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { clock::set_now(clock::make_local(2024, 3, 10, 15, 0)); }
     void cleanup() { clock::set_now(std::nullopt); }
 

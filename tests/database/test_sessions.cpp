@@ -32,7 +32,7 @@ std::int64_t session_at(TempDatabase& store, PinnedClock& clock, clock::TimePoin
 class SessionsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void running_row_follows_the_newest_session();
     void session_without_subject_has_no_names();
     void complete_session_aggregates_data();

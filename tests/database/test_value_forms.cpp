@@ -11,7 +11,7 @@ using kestrova::test::error_of;
 class ValueFormsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void decode_json_list_data();
     void decode_json_list();
     void json_list_round_trips();

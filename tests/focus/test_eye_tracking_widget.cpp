@@ -7,7 +7,7 @@
 
 #include "core/config.h"
 #include "gui/focus/eye_tracking_widget.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
 #include "vision/face_video.h"
@@ -39,7 +39,7 @@ QString video_text_of(const EyeTrackingWidget& widget) {
 class EyeTrackingWidgetTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { save_config(AppConfig{}); }
     void starts_focused_with_full_marks();
     void looking_away_frame_by_frame();
@@ -68,7 +68,7 @@ void EyeTrackingWidgetTest::looking_away_frame_by_frame() {
         return FocusMeter::Time() + std::chrono::milliseconds(static_cast<int>(now * 1000));
     });
     Spies spies(widget);
-    test::StdoutCapture output;
+    test::ConsoleCapture output;
     const cv::Mat frame = test::face_picture();
     const auto feed = [&](double until, bool looking) {
         for (; now < until - 1e-9; now += 0.1)

@@ -35,7 +35,7 @@ QImage painted(QWidget& widget) { return widget.grab().toImage(); }
 class AnalyticsChartsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { activate_theme("Obsidian"); }
     void cleanup() { activate_theme("Obsidian"); }
 

@@ -15,13 +15,13 @@
 #include "gui/views/analytics/pro_bar_chart.h"
 #include "gui/views/analytics/subject_time_bar.h"
 #include "gui/views/analytics_view.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 #include "test_gui_database_fixture.h"
 
 using namespace kestrova;
+using kestrova::test::ConsoleCapture;
 using kestrova::test::FacadeFixture;
-using kestrova::test::StdoutCapture;
 
 namespace {
 
@@ -94,7 +94,7 @@ const QStringList WEEK_TO_SUNDAY = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "S
 class AnalyticsViewTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { activate_theme("Obsidian"); }
     void cleanup() { activate_theme("Obsidian"); }
 
@@ -181,7 +181,7 @@ void AnalyticsViewTest::summary_for_each_period() {
     study(fixture, HISTORY);
     fixture.store.update_streak(std::nullopt, 3, 5, clock::today());
     AnalyticsView view(fixture.facade.get());
-    StdoutCapture console;
+    ConsoleCapture console;
     view.refresh();
     view.period_combo()->setCurrentIndex(period);  // a new period refreshes by itself
 
@@ -356,7 +356,7 @@ void AnalyticsViewTest::heatmap_grid_ends_with_today() {
 void AnalyticsViewTest::empty_store_shows_zeros() {
     FacadeFixture fixture;
     AnalyticsView view(fixture.facade.get());
-    StdoutCapture console;
+    ConsoleCapture console;
     for (const int period : {0, 1, 2}) {
         view.period_combo()->setCurrentIndex(period);
         view.refresh();
@@ -380,7 +380,7 @@ void AnalyticsViewTest::empty_store_shows_zeros() {
 
 void AnalyticsViewTest::without_facade_nothing_changes() {
     AnalyticsView view(nullptr);
-    StdoutCapture console;
+    ConsoleCapture console;
     view.refresh();
     view.period_combo()->setCurrentIndex(2);
     QCOMPARE(figure(view.study_time_card()), QString("0.0h"));
@@ -400,7 +400,7 @@ void AnalyticsViewTest::failing_store_is_reported_on_the_console() {
     sql::Statement(fixture.store.connection(), "ALTER TABLE subjects RENAME TO subjects_gone")
         .run();
     {
-        StdoutCapture console;
+        ConsoleCapture console;
         view.refresh();
         QVERIFY2(QString::fromStdString(console.text()).startsWith(ERROR_PREFIX + "no such table"),
                  console.text().c_str());
@@ -411,7 +411,7 @@ void AnalyticsViewTest::failing_store_is_reported_on_the_console() {
     QVERIFY(view.heatmap()->data().empty());
 
     fixture.facade->close();
-    StdoutCapture console;
+    ConsoleCapture console;
     view.period_combo()->setCurrentIndex(1);
     const std::string printed = console.text();
     QVERIFY2(QString::fromStdString(printed).startsWith(ERROR_PREFIX), printed.c_str());

@@ -14,14 +14,15 @@
 #include "gui/views/dashboard/metric_tile.h"
 #include "gui/views/dashboard/mission_card.h"
 #include "gui/views/dashboard_view.h"
-#include "support/core_stdout_capture.h"
+#include "gui/views/view_helpers.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 #include "test_gui_database_fixture.h"
 #include "test_library_fixture.h"
 
 using namespace kestrova;
+using kestrova::test::ConsoleCapture;
 using kestrova::test::FacadeFixture;
-using kestrova::test::StdoutCapture;
 
 namespace {
 
@@ -50,7 +51,7 @@ QColor drawn_text_colour(QLabel* label) {
 class DashboardViewTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { activate_theme("Obsidian"); }
     void cleanup() { activate_theme("Obsidian"); }
 
@@ -90,9 +91,6 @@ void DashboardViewTest::without_facade_shows_initial_figures() {
     QCOMPARE(view.mission_heading()->text(), QString("DAILY MISSION CONTROL // ACTIVE_STATUS"));
     QCOMPARE(view.asset_heading()->text(), QString("ACTIVE INTEL ASSETS"));
     QCOMPARE(view.directory_button()->text(), QString("VIEW DIRECTORY"));
-    // The window calls these two by name.
-    QVERIFY(view.metaObject()->indexOfMethod("refresh()") >= 0);
-    QVERIFY(view.metaObject()->indexOfMethod("update_theme()") >= 0);
 }
 
 void DashboardViewTest::group_thousands_data() {
@@ -253,17 +251,17 @@ void DashboardViewTest::failures_go_to_the_console() {
     MissionCard* shield = mission_named(view, "Distraction Shield");
     db.close();
 
-    StdoutCapture refresh_output;
+    ConsoleCapture refresh_output;
     view.refresh();
     QVERIFY2(QString::fromStdString(refresh_output.text()).startsWith("Dashboard Refresh Error: "),
              refresh_output.text().c_str());
     QCOMPARE(figures(view), (QStringList{"0", "0 / 100", "0", "0"}));
     QVERIFY(view.mission_cards().size() > 0);  // nothing was rebuilt
 
-    StdoutCapture completion_output;
+    ConsoleCapture completion_output;
     {
         test::ScopedMessageBoxes boxes;
-        emit shield->check_clicked(shield->habit_id());
+        Q_EMIT shield->check_clicked(shield->habit_id());
         QCOMPARE(boxes.requests.size(), std::size_t{1});
         QCOMPARE(boxes.requests[0].title, QString("Not Saved"));
     }

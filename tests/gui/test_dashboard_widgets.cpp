@@ -41,7 +41,7 @@ QString chunk_rule(const QString& colour) {
 class DashboardWidgetsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { activate_theme("Obsidian"); }
     void cleanup() { activate_theme("Obsidian"); }
 

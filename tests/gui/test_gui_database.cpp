@@ -71,7 +71,7 @@ void seed_library(GUIDatabase& db) {
 class GUIDatabaseTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void worker_call_waits_for_running_unit();
     void errors_reach_caller_on_any_thread_data();
     void errors_reach_caller_on_any_thread();

@@ -53,7 +53,7 @@ QStringList listed_titles(const std::vector<Card>& cards, const std::vector<std:
 class GUIDatabaseListingsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void documents_by_subject_name_data();
     void documents_by_subject_name();
     void documents_of_other_types();

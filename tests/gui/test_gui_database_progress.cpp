@@ -26,7 +26,7 @@ void study_day(FacadeFixture& fixture, int offset, double score = 95.0,
 class GUIDatabaseProgressTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void grading_follows_sm2_and_counts_reviews();
     void grading_a_missing_card_does_nothing();
     void deck_summaries_classify_cards();

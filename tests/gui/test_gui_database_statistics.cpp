@@ -49,7 +49,7 @@ std::int64_t insert_sessions(Database& store, const SessionRow& row, int count =
 class GUIDatabaseStatisticsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void daily_stats_give_every_day_data();
     void daily_stats_give_every_day();
     void analytics_over_windows();

@@ -9,10 +9,10 @@
 #include <QTimer>
 
 #include "gui/dialogs/import_document_dialog.h"
+#include "gui/documents/document_content.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/document_preview_widget.h"
 #include "gui/kit/widgets/intel_subject_card.h"
-#include "gui/views/library/document_content.h"
 #include "gui/views/library_view.h"
 #include "support/hostile_files.h"
 #include "support/pdf_fixtures.h"
@@ -37,7 +37,7 @@ QString pick_in_dialog(ImportDocumentDialog& dialog, const QString& type) {
 
 class HostileImportTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void every_file_of_a_batch_is_checked_data();
     void every_file_of_a_batch_is_checked();
     void first_file_preview_names_the_problem_data();

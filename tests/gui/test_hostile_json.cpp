@@ -33,7 +33,7 @@ QByteArray deep_question_file() {
 
 class HostileJsonTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void deep_file_picked_for_import_is_refused();
     void deep_stored_document_opens_without_crash();
 };

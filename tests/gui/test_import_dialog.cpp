@@ -40,7 +40,7 @@ QByteArray mcq_json(int questions) {
 
 class CreateSubjectDialogTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void offers_the_six_subject_colours();
     void captions_follow_the_mode_data();
     void captions_follow_the_mode();
@@ -144,7 +144,7 @@ void CreateSubjectDialogTest::buttons_accept_and_reject() {
 
 class ImportDocumentDialogTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void titles_from_file_names_data();
     void titles_from_file_names();
     void offers_three_types_with_their_filters();

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "gui/db/gui_database.h"
-#include "gui/file_dialogs.h"
+#include "gui/dialogs/file_dialogs.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/kit/widgets/pro_confirm_dialog.h"
-#include "gui/message_box.h"
+#include "support/temp_facade.h"
 
 namespace kestrova::test {
 
@@ -122,15 +123,6 @@ public:
 };
 
 // A facade on a fresh SQLite file in a temporary folder.
-class LibraryStore {
-public:
-    LibraryStore() : db(std::filesystem::path(dir.path().toStdString()) / "kestrova.db") {
-        db.connect();
-    }
-    ~LibraryStore() { db.close(); }
-
-    QTemporaryDir dir;
-    GUIDatabase db;
-};
+using LibraryStore = TempFacade;
 
 }  // namespace kestrova::test

@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "core/config.h"
+#include "gui/documents/document_content.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/document_preview_widget.h"
 #include "gui/kit/widgets/intel_subject_card.h"
-#include "gui/views/library/document_content.h"
 #include "gui/views/library/generated_cards.h"
 #include "gui/views/library/generation_worker.h"
 #include "gui/views/library_view.h"
@@ -55,7 +55,7 @@ const std::string LONG_QUESTION =
 
 class LibraryGenerationTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "gui/documents/document_content.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/intel_subject_card.h"
-#include "gui/views/library/document_content.h"
 #include "gui/views/library/page_count_worker.h"
 #include "gui/views/library_view.h"
 #include "support/pdf_fixtures.h"
@@ -63,7 +63,7 @@ std::string pdf_of_pages(int pages) {
 
 class LibraryListingTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init() {
         activate_theme(DEFAULT_THEME);
         store_ = std::make_unique<LibraryStore>();

@@ -13,13 +13,13 @@
 
 #include "gui/dialogs/create_subject_dialog.h"
 #include "gui/dialogs/import_document_dialog.h"
+#include "gui/documents/document_content.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/document_preview_widget.h"
 #include "gui/kit/widgets/intel_subject_card.h"
-#include "gui/views/library/document_content.h"
 #include "gui/views/library/mcq_document_preview.h"
 #include "gui/views/library_view.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
 #include "test_library_fixture.h"
@@ -94,7 +94,7 @@ void import_through_dialog(LibraryView& view, const QStringList& paths, int type
 
 class LibraryViewTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -555,7 +555,7 @@ void LibraryViewTest::study_button_reports_the_card() {
 // What an imported file becomes: strict UTF-8 text and standard Base64.
 class DocumentContentTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void pdf_content_is_standard_base64_data();
     void pdf_content_is_standard_base64();
     void text_must_be_utf8_data();

@@ -51,7 +51,7 @@ QStringList expected_headings(int first, int last, int total) {
 
 class PDFPageWidgetTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void shows_headings_of_the_page_range_data();
     void shows_headings_of_the_page_range();
     void renders_pages_at_zoom_times_1_2();

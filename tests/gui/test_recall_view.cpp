@@ -19,15 +19,15 @@
 #include "gui/views/recall/recall_results_page.h"
 #include "gui/views/recall/recall_texts.h"
 #include "gui/views/recall_view.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 #include "test_gui_database_fixture.h"
 #include "test_library_fixture.h"
 
 using namespace kestrova;
+using kestrova::test::ConsoleCapture;
 using kestrova::test::FacadeFixture;
 using kestrova::test::ScopedMessageBoxes;
-using kestrova::test::StdoutCapture;
 
 namespace {
 
@@ -109,7 +109,7 @@ QString results_figures(RecallView& view) {
 class RecallViewTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { activate_theme("Obsidian"); }
     void cleanup() { activate_theme("Obsidian"); }
 
@@ -137,8 +137,8 @@ private slots:
 
 void RecallViewTest::without_facade_nothing_loads() {
     RecallView view(nullptr);
-    QVERIFY(QMetaObject::invokeMethod(&view, "refresh"));
-    QVERIFY(QMetaObject::invokeMethod(&view, "update_theme"));
+    view.refresh();
+    view.update_theme();
     QCOMPARE(view.deck_page()->tree()->topLevelItemCount(), 0);
     QCOMPARE(view.stack()->currentIndex(), int(RecallView::DeckPage));
     QVERIFY(!view.deck_page()->due_only_box()->isChecked());
@@ -220,7 +220,7 @@ void RecallViewTest::shuffle_keeps_the_deck() {
     select_row(view, "Physics");
     view.deck_page()->shuffle_box()->setChecked(true);
     // A double-click on a row starts like "STUDY NOW".
-    emit view.deck_page()->tree()->itemDoubleClicked(view.deck_page()->tree()->currentItem(), 0);
+    Q_EMIT view.deck_page()->tree()->itemDoubleClicked(view.deck_page()->tree()->currentItem(), 0);
     QCOMPARE(view.stack()->currentIndex(), int(RecallView::PracticePage));
     QStringList titles = run_titles(view);
     titles.sort();
@@ -557,7 +557,7 @@ void RecallViewTest::failures_are_reported() {
 
     // A grade that cannot be stored still counts in the run, which goes on; the
     // user is told it was not kept.
-    StdoutCapture output;
+    ConsoleCapture output;
     {
         ScopedMessageBoxes boxes;
         grade(view, Good);
@@ -589,7 +589,7 @@ void RecallViewTest::theme_switch_recolours_results() {
     RecallView view(nullptr);
     view.results_page()->show_counts(4, 3);  // 75%: warning colour
     activate_theme("Daylight");
-    QVERIFY(QMetaObject::invokeMethod(&view, "update_theme"));
+    view.update_theme();
     RecallResultsPage* page = view.results_page();
     QCOMPARE(drawn_text_colour(page->reviewed_card()->value_label()),
              palette_color(THEMES["Daylight"]["accent_blue"]));

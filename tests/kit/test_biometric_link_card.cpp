@@ -28,7 +28,7 @@ QGraphicsDropShadowEffect* shadow_of(QWidget* widget) {
 
 class BiometricLinkCardTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void starts_with_empty_picture_and_zero_readouts();

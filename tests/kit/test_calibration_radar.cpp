@@ -26,7 +26,7 @@ QRect lock_colour_box(CalibrationRadar& radar) {
 
 class CalibrationRadarTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void starts_searching_at_the_centre();

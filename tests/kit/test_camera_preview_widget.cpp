@@ -8,7 +8,7 @@
 #include "core/config.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/camera_preview_widget.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
 #include "vision/camera_worker.h"
@@ -33,7 +33,7 @@ Report report_at(const QSignalSpy& spy, qsizetype index) {
 
 class CameraPreviewWidgetTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void idle_until_started();
@@ -132,7 +132,7 @@ void CameraPreviewWidgetTest::face_position_is_normalised() {
 void CameraPreviewWidgetTest::unreadable_frame_is_dropped() {
     CameraPreviewWidget preview;
     QSignalSpy updates(&preview, &CameraPreviewWidget::tracking_update);
-    test::StdoutCapture output;
+    test::ConsoleCapture output;
     preview._process_frame(cv::Mat(), true, FaceLandmarks{true, 10, 10});
     preview._process_frame(cv::Mat(480, 640, CV_8UC1, cv::Scalar(0)), true,
                            FaceLandmarks{true, 10, 10});

@@ -39,7 +39,7 @@ struct FramelessWindow {
 
 class CustomTitleBarTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void shows_title_and_window_buttons();

@@ -11,7 +11,7 @@ using namespace kestrova;
 class FittingHeadingTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void whole_text_stays_in_view_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("full_size");

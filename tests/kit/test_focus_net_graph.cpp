@@ -61,7 +61,7 @@ QImage render(FocusNetGraph& graph) {
 
 class FocusNetGraphTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void values_are_clamped_data();

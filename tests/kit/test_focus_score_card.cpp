@@ -41,7 +41,7 @@ int cyan_strength(const QColor& pixel) { return pixel.blue() + pixel.green() - 2
 
 class FocusScoreCardTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void shows_initial_figures_and_log();

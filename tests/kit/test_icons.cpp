@@ -9,11 +9,11 @@
 #include "core/paths.h"
 #include "gui/kit/font_loader.h"
 #include "gui/kit/icons.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
-using kestrova::test::StdoutCapture;
+using kestrova::test::ConsoleCapture;
 
 namespace {
 
@@ -64,7 +64,7 @@ private:
 class IconsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void icon_chars_data();
     void icon_chars();
     void icon_font_draws_every_icon();
@@ -153,7 +153,7 @@ void IconsTest::icon_font_locations() {
     QTemporaryDir dir;
     place_font(ICON_FILE, dir.path(), relative);
     FontLoader loader({dir.filePath("res").toStdString(), dir.filePath("pkg").toStdString()});
-    StdoutCapture out;
+    ConsoleCapture out;
     QVERIFY(loader.load_icon_font());
     QCOMPARE(loader.icon_family(), std::optional<QString>("Material Symbols Outlined"));
     QCOMPARE(out.text(),
@@ -165,7 +165,7 @@ void IconsTest::missing_fonts_are_reported() {
     QTemporaryDir dir;
     const std::filesystem::path res = dir.filePath("res").toStdString();
     FontLoader loader({res, dir.filePath("pkg").toStdString()});
-    StdoutCapture out;
+    ConsoleCapture out;
     QVERIFY(!loader.load_icon_font());
     QVERIFY(!loader.load_extra_fonts());
     QCOMPARE(out.text(), "[icons] Warning: Could not find Material Symbols font file at " +
@@ -186,7 +186,7 @@ void IconsTest::unreadable_fonts_are_reported() {
         file.write("not a font");
     }
     FontLoader loader({dir.path().toStdString(), dir.filePath("pkg").toStdString()});
-    StdoutCapture out;
+    ConsoleCapture out;
     QVERIFY(!loader.load_icon_font());
     QVERIFY(!loader.load_extra_fonts());
     const std::filesystem::path folder = dir.path().toStdString();
@@ -202,7 +202,7 @@ void IconsTest::fonts_register_once() {
     place_font(ORBITRON_FILE, dir.path(), ORBITRON_FILE);
     FontLoader loader({dir.path().toStdString(), dir.path().toStdString()});
     {
-        StdoutCapture out;
+        ConsoleCapture out;
         QVERIFY(loader.load_extra_fonts());
         QCOMPARE(out.text(), std::string("[fonts] Loaded Orbitron font: Orbitron\n"));
     }
@@ -210,7 +210,7 @@ void IconsTest::fonts_register_once() {
     // Once a family is known the files are not needed again.
     QVERIFY(QFile::remove(dir.filePath(ICON_FILE)));
     QVERIFY(QFile::remove(dir.filePath(ORBITRON_FILE)));
-    StdoutCapture out;
+    ConsoleCapture out;
     QVERIFY(loader.load_icon_font());
     QVERIFY(loader.load_extra_fonts());
     QCOMPARE(loader.get_icon_font().family(), QString("Material Symbols Outlined"));
@@ -231,7 +231,7 @@ void IconsTest::program_loader_follows_resource_dir() {
     QTemporaryDir empty;
     ScopedEnv env("KESTROVA_RESOURCE_DIR", empty.path().toUtf8());
     FontLoader loader;
-    StdoutCapture out;
+    ConsoleCapture out;
     QVERIFY(loader.load_icon_font());
     QVERIFY(loader.load_extra_fonts());
     QCOMPARE(loader.orbitron_family(), std::optional<QString>("Orbitron"));

@@ -44,7 +44,7 @@ bool wait_until_gone(QPropertyAnimation* animation) {
 
 class JuiceTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void shake_jitters_within_shrinking_bounds_and_settles_data();

@@ -93,7 +93,7 @@ void collect_warnings(QtMsgType type, const QMessageLogContext&, const QString& 
 class StylesTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup();
     void theme_table_keys_data();
     void theme_table_keys();

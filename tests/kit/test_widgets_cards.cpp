@@ -46,7 +46,7 @@ QStringList label_texts(const QWidget* widget) {
 
 class WidgetCardsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void mission_tile_normalises_what_is_typed_data();

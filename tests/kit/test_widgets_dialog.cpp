@@ -13,7 +13,7 @@ using namespace kestrova;
 
 class WidgetDialogTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void shows_title_and_message_on_floating_panel();

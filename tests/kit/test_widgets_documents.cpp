@@ -8,6 +8,7 @@
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/document_preview_widget.h"
+#include "support/console_capture.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
 
@@ -15,25 +16,13 @@ using namespace kestrova;
 
 namespace {
 
-// Collects what is written to standard output while it lives.
-class CoutCapture {
-public:
-    CoutCapture() : previous_(std::cout.rdbuf(captured_.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(previous_); }
-    std::string text() const { return captured_.str(); }
-
-private:
-    std::ostringstream captured_;
-    std::streambuf* previous_;
-};
-
 const QString FALLBACK = QStringLiteral("📄 Cell Notes\n\n[PDF Preview Unavailable]");
 
 }  // namespace
 
 class WidgetDocumentsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void document_meta_line_data();
     void document_meta_line();
     void document_buttons_report_card_and_type_data();
@@ -214,7 +203,7 @@ void WidgetDocumentsTest::broken_pdf_shows_fallback_and_reports() {
     bool shown = true;
     std::string console;
     {
-        const CoutCapture capture;
+        const test::ConsoleCapture capture;
         shown = preview.show_pdf_preview("%PDF-1.4 this file was cut off", "Cell Notes");
         console = capture.text();
     }

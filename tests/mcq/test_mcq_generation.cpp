@@ -56,7 +56,7 @@ QStringList box_items(const QComboBox* box) {
 
 class McqGenerationTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void from_pasted_text();
     void replies_that_start_no_quiz_data();
     void replies_that_start_no_quiz();

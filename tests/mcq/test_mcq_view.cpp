@@ -14,7 +14,7 @@
 #include "gui/views/mcq/results_page.h"
 #include "gui/views/mcq/review_page.h"
 #include "mcq_fixture.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -70,7 +70,7 @@ QString box_text(QWidget* box) {
 
 class McqViewTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void upload_starts_a_quiz_of_the_usable_questions();
     void uploads_that_start_nothing_data();
     void uploads_that_start_nothing();
@@ -490,7 +490,7 @@ void McqViewTest::broken_history_rows() {
              qPrintable(setup.boxes->requests[0].text));
 
     // A store that fails is reported on the console only.
-    StdoutCapture console;
+    ConsoleCapture console;
     execute_sql(setup.facade.store, "DROP TABLE mcq_history");
     MCQPracticeView failing(setup.facade.facade.get(), &setup.config);
     QCOMPARE(failing.hub_page()->history_table()->rowCount(), 0);

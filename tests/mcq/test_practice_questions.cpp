@@ -66,7 +66,7 @@ std::string numbered_questions(int count) {
 
 class PracticeQuestionsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void usable_elements_data();
     void usable_elements();
     void question_file_errors_data();
@@ -162,6 +162,9 @@ void PracticeQuestionsTest::question_file_errors_data() {
                              << "The file is not valid JSON: parse error at line 1, column 19: "
                                 "syntax error while parsing object - unexpected end of input; "
                                 "expected '}'";
+    QTest::newRow("number beyond a double")
+        << std::string(R"([{"question": "A?", "options": ["a"], "correct": [1e400]}])")
+        << "The file is not valid JSON: number overflow parsing '1e400'";
     QTest::newRow("nested 10,000 levels") << std::string(10000, '[') + std::string(10000, ']')
                                           << "The file is nested too deeply (more than 256 levels)";
 }

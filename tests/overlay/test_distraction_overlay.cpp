@@ -14,7 +14,7 @@ using namespace kestrova;
 class DistractionOverlayTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { test::reset_overlay_state(); }
     void window_stays_on_top_without_taking_focus();
     void showing_follows_configuration_data();

@@ -29,7 +29,7 @@ QString faint(const QString& color_text) {
 class SessionIndicatorTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { test::reset_overlay_state(); }
     void window_is_a_fixed_floating_tool();
     void show_session_titles_and_places_data();

@@ -44,7 +44,7 @@ int zero_crossings(const std::vector<std::int16_t>& samples) {
 class ToneTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void sine_tone_data();
     void sine_tone();
     void nonsense_arguments_give_silence_data();

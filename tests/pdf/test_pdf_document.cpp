@@ -13,7 +13,7 @@ using kestrova::test::write_pdf;
 
 class PdfDocumentTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void counts_pages_data();
     void counts_pages();
     void reports_page_size_in_points();

@@ -25,7 +25,7 @@ Q_DECLARE_METATYPE(PageCall)
 
 class PdfHostileTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void heavy_pages_are_refused_data();
     void heavy_pages_are_refused();
     void password_protected_file_is_named_so();

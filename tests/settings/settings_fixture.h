@@ -14,7 +14,7 @@
 
 #include "core/config.h"
 #include "core/config_json.h"
-#include "gui/message_box.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/views/settings/app_restart.h"
 #include "support/fake_openai_server.h"
 

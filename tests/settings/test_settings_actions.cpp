@@ -22,7 +22,7 @@
 #include "gui/views/settings/security_tab.h"
 #include "gui/views/settings_view.h"
 #include "settings/settings_fixture.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 #include "vision/camera_worker.h"
 #include "vision/face_video.h"
@@ -57,7 +57,7 @@ struct PasswordAnswer {
 
 class SettingsActionsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void tabs_switch_pages();
@@ -221,7 +221,7 @@ KESTROVA_TEST(SettingsActionsTest);
 
 class SettingsCameraTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init() { I18N::get_instance().load_language("en"); }
     void test_feeds_the_radar();
     void disabled_camera_never_feeds_the_radar();
@@ -275,7 +275,7 @@ void SettingsCameraTest::disabled_camera_never_feeds_the_radar() {
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", face_video("disabled"));
     SettingsView view(nullptr, AppConfig{});
     CalibrationCard* card = view.eye_link_tab()->calibration();
-    test::StdoutCapture output;
+    test::ConsoleCapture output;
     QTest::mouseClick(card->test_button(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(card->preview()->camera_worker()->isFinished(), 30000);
     QCOMPARE(output.text(), std::string("Camera is globally disabled in config.\n"));

@@ -311,7 +311,7 @@ const MappingCase CASES[] = {
 
 class SettingsMappingTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void cleanup() { I18N::get_instance().load_language("en"); }
     void round_trip_data();
     void round_trip();

@@ -17,7 +17,7 @@
 #include "gui/views/settings/hardcore_tab.h"
 #include "gui/views/settings_view.h"
 #include "settings/settings_fixture.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -42,7 +42,7 @@ void save(SettingsView& view) { QTest::mouseClick(view.save_button(), Qt::LeftBu
 
 class SettingsSavingTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void cleanup() { I18N::get_instance().load_language("en"); }
     void keys_of_other_parts_survive();
     void restart_offer_data();
@@ -179,7 +179,7 @@ void SettingsSavingTest::store_failure_is_ignored() {
     SettingsView view(&db, AppConfig{});
     QSignalSpy changed(&view, &SettingsView::settings_changed);
     view.general_tab()->xp_target_spin()->setValue(70);
-    test::StdoutCapture output;
+    test::ConsoleCapture output;
     save(view);
     QCOMPARE(changed.size(), 1);
     QVERIFY(boxes.seen.isEmpty());
@@ -280,7 +280,7 @@ void SettingsSavingTest::secrets_stay_off_the_console() {
     test::BoxAnswers boxes;
     AppConfig prepared;
     prepared.openai.api_key = "sk-secret-old";
-    test::StdoutCapture output;
+    test::ConsoleCapture output;
     save_config(prepared);
     SettingsView view(nullptr, AppConfig{});
     view.api_tab()->api_key_edit()->setText("sk-secret-new");

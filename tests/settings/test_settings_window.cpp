@@ -7,11 +7,12 @@
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"
 #include "gui/kit/styles.h"
-#include "gui/main_window.h"
+#include "gui/shell/main_window.h"
 #include "gui/views/settings/general_tab.h"
 #include "gui/views/settings_view.h"
 #include "gui/views/study_mode_view.h"
 #include "settings/settings_fixture.h"
+#include "support/temp_facade.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -20,21 +21,19 @@ namespace {
 
 struct WindowFixture {
     test::PrivateHome home;
-    QTemporaryDir dir;
-    GUIDatabase db{std::filesystem::path(dir.path().toStdString()) / "kestrova.db"};
+    test::TempFacade store;
+    GUIDatabase& db = store.db;
     std::unique_ptr<MainWindow> window;
 
     WindowFixture() {
         save_config(AppConfig{});
-        db.connect();
         window = std::make_unique<MainWindow>(&db, AppConfig{});
     }
-    ~WindowFixture() {
-        window.reset();
-        db.close();
-    }
+    ~WindowFixture() { window.reset(); }
 
-    SettingsView& settings() { return *qobject_cast<SettingsView*>(window->screen(6)); }
+    SettingsView& settings() {
+        return *qobject_cast<SettingsView*>(window->screen(ScreenIndex::Settings));
+    }
 };
 
 void pick(QComboBox* box, const QString& text) {
@@ -47,7 +46,7 @@ void pick(QComboBox* box, const QString& text) {
 
 class SettingsWindowTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void saved_theme_and_peek_key_reach_the_window();
@@ -68,8 +67,8 @@ void SettingsWindowTest::saved_theme_and_peek_key_reach_the_window() {
     WindowFixture fixture;
     test::BoxAnswers boxes;  // no restart now
     MainWindow& window = *fixture.window;
-    QVERIFY(qobject_cast<SettingsView*>(window.screen(6)));
-    window._navigate(6);
+    QVERIFY(qobject_cast<SettingsView*>(window.screen(ScreenIndex::Settings)));
+    window._navigate(ScreenIndex::Settings);
     QCOMPARE(window.study_mode()->_peek_keybind(), QString("alt"));
 
     pick(fixture.settings().general_tab()->theme_box(), "Daylight");
@@ -86,7 +85,7 @@ void SettingsWindowTest::saved_theme_and_peek_key_reach_the_window() {
     QCOMPARE(window.study_mode()->peek_key(), Qt::Key_Control);
     // The screen shows what the file holds.
     QCOMPARE(fixture.settings().general_tab()->theme_box()->currentText(), QString("Daylight"));
-    QCOMPARE(window.current_index(), 6);
+    QCOMPARE(window.current_screen(), ScreenIndex::Settings);
 }
 
 void SettingsWindowTest::language_switch_renames_the_frame() {

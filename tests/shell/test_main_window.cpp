@@ -13,15 +13,16 @@
 #include "core/crash_log.h"
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/kit/styles.h"
-#include "gui/main_window.h"
-#include "gui/message_box.h"
 #include "gui/platform/crash_box.h"
-#include "gui/startup.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/startup.h"
 #include "gui/views/analytics_view.h"
 #include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
 #include "gui/views/recall_view.h"
+#include "support/temp_facade.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -30,14 +31,9 @@ namespace {
 
 // A window over its own store in a temporary folder.
 struct WindowFixture {
-    QTemporaryDir dir;
-    GUIDatabase db{std::filesystem::path(dir.path().toStdString()) / "kestrova.db"};
-    std::unique_ptr<MainWindow> window;
-
-    WindowFixture() {
-        db.connect();
-        window = std::make_unique<MainWindow>(&db, AppConfig{});
-    }
+    test::TempFacade store;
+    GUIDatabase& db = store.db;
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(&db, AppConfig{});
 };
 
 QList<QPushButton*> nav_buttons(MainWindow& window) {
@@ -51,7 +47,7 @@ QList<QPushButton*> nav_buttons(MainWindow& window) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { MessageBox::set_handler(nullptr); }
     void frame_at_start();
     void navigation_and_lock();
@@ -83,13 +79,13 @@ void MainWindowTest::frame_at_start() {
 
     const auto buttons = nav_buttons(window);
     QCOMPARE(buttons.size(), 7);
-    QCOMPARE(window.current_index(), 0);
+    QCOMPARE(window.current_screen(), ScreenIndex::Dashboard);
     QVERIFY(buttons[0]->isChecked());
-    QVERIFY(qobject_cast<DashboardView*>(window.screen(0)));
-    QVERIFY(qobject_cast<RecallView*>(window.screen(4)));
-    QVERIFY(qobject_cast<AnalyticsView*>(window.screen(5)));
-    QVERIFY(qobject_cast<LibraryView*>(window.screen(1)));
-    QCOMPARE(window.screen(6)->objectName(), QString("SettingsView"));
+    QVERIFY(qobject_cast<DashboardView*>(window.screen(ScreenIndex::Dashboard)));
+    QVERIFY(qobject_cast<RecallView*>(window.screen(ScreenIndex::Recall)));
+    QVERIFY(qobject_cast<AnalyticsView*>(window.screen(ScreenIndex::Analytics)));
+    QVERIFY(qobject_cast<LibraryView*>(window.screen(ScreenIndex::Library)));
+    QCOMPARE(window.screen(ScreenIndex::Settings)->objectName(), QString("SettingsView"));
 }
 
 void MainWindowTest::navigation_and_lock() {
@@ -97,7 +93,7 @@ void MainWindowTest::navigation_and_lock() {
     MainWindow& window = *fixture.window;
     const auto buttons = nav_buttons(window);
     QTest::mouseClick(buttons[5], Qt::LeftButton);
-    QCOMPARE(window.current_index(), 5);
+    QCOMPARE(window.current_screen(), ScreenIndex::Analytics);
     QVERIFY(buttons[5]->isChecked());
     QVERIFY(!buttons[0]->isChecked());
 
@@ -108,7 +104,7 @@ void MainWindowTest::navigation_and_lock() {
     });
     window.set_navigation_locked(true);
     QTest::mouseClick(buttons[1], Qt::LeftButton);
-    QCOMPARE(window.current_index(), 5);
+    QCOMPARE(window.current_screen(), ScreenIndex::Analytics);
     QVERIFY(buttons[5]->isChecked());
     QVERIFY(!buttons[1]->isChecked());
     QCOMPARE(boxes.size(), 1);
@@ -117,8 +113,8 @@ void MainWindowTest::navigation_and_lock() {
                                     "Please complete or cancel your session first."));
 
     window.set_navigation_locked(false);
-    window._navigate(2);
-    QCOMPARE(window.current_index(), 2);
+    window._navigate(ScreenIndex::StudyMode);
+    QCOMPARE(window.current_screen(), ScreenIndex::StudyMode);
     QCOMPARE(boxes.size(), 1);
 }
 
@@ -259,25 +255,25 @@ void MainWindowTest::fresh_start_creates_the_store() {
 
 void MainWindowTest::library_study_button_opens_study_mode() {
     WindowFixture fixture;
-    auto* library = qobject_cast<LibraryView*>(fixture.window->screen(1));
+    auto* library = qobject_cast<LibraryView*>(fixture.window->screen(ScreenIndex::Library));
     QVERIFY(library);
-    fixture.window->_navigate(1);
-    emit library->study_text_clicked(987654);  // no such document: the id is not used
-    QCOMPARE(fixture.window->current_index(), 2);
+    fixture.window->_navigate(ScreenIndex::Library);
+    Q_EMIT library->study_text_clicked(987654);  // no such document: the id is not used
+    QCOMPARE(fixture.window->current_screen(), ScreenIndex::StudyMode);
 }
 
 void MainWindowTest::dashboard_buttons_lead_to_their_screens() {
     WindowFixture fixture;
     MainWindow& window = *fixture.window;
-    auto* dashboard = qobject_cast<DashboardView*>(window.screen(0));
+    auto* dashboard = qobject_cast<DashboardView*>(window.screen(ScreenIndex::Dashboard));
     QTest::mouseClick(dashboard->findChild<QPushButton*>("initiateButton"), Qt::LeftButton);
-    QCOMPARE(window.current_index(), 2);
-    window._navigate(0);
-    emit dashboard->subject_clicked(1, "Biology");
-    QCOMPARE(window.current_index(), 1);
-    window._navigate(0);
-    emit dashboard->view_analytics_clicked();
-    QCOMPARE(window.current_index(), 5);
+    QCOMPARE(window.current_screen(), ScreenIndex::StudyMode);
+    window._navigate(ScreenIndex::Dashboard);
+    Q_EMIT dashboard->subject_clicked(1, "Biology");
+    QCOMPARE(window.current_screen(), ScreenIndex::Library);
+    window._navigate(ScreenIndex::Dashboard);
+    Q_EMIT dashboard->view_analytics_clicked();
+    QCOMPARE(window.current_screen(), ScreenIndex::Analytics);
 }
 
 KESTROVA_TEST(MainWindowTest);

@@ -16,26 +16,27 @@
 
 #include "core/config.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/focus/eye_tracking_widget.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/biometric_link_card.h"
 #include "gui/kit/widgets/focus_net_graph.h"
 #include "gui/kit/widgets/focus_score_card.h"
-#include "gui/main_window.h"
-#include "gui/message_box.h"
 #include "gui/overlay/session_indicator.h"
 #include "gui/session/hardcore_mode.h"
 #include "gui/session/peak_glow_overlay.h"
 #include "gui/session/session_panel.h"
+#include "gui/shell/main_window.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/fake_openai_server.h"
+#include "support/temp_facade.h"
 #include "support/test_registry.h"
 #include "vision/face_video.h"
 
 using namespace kestrova;
-using kestrova::test::StdoutCapture;
+using kestrova::test::ConsoleCapture;
 
 namespace {
 
@@ -52,12 +53,11 @@ struct Boxes {
 };
 
 struct SessionFixture {
-    QTemporaryDir dir;
-    GUIDatabase db{std::filesystem::path(dir.path().toStdString()) / "kestrova.db"};
+    test::TempFacade store;
+    GUIDatabase& db = store.db;
     std::unique_ptr<MainWindow> window;
 
     explicit SessionFixture(bool eye_tracking = false) {
-        db.connect();
         db.create_subject("Biology");
         db.create_topic("Biology", "Documents");
         db.create_card("Biology", "Documents", "Cells", "Cells are small.", "study_text");
@@ -101,7 +101,7 @@ void save_hardcore(bool enabled) {
 class SessionEnforcementTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup() { save_hardcore(false); }
 
     void clock_text_data() {
@@ -140,10 +140,10 @@ private slots:
         QCOMPARE(boxes.titles.last(), QStringLiteral("Time for Recall"));
         QCOMPARE(f.panel().control_stack()->currentIndex(), 1);
 
-        emit f.study().scoring_started();
+        Q_EMIT f.study().scoring_started();
         QVERIFY(!f.panel().finish_btn()->isEnabled());
         QCOMPARE(f.panel().finish_btn()->text(), QStringLiteral("SCORING_VIRTUAL_CORE..."));
-        emit f.study().scoring_finished(false);
+        Q_EMIT f.study().scoring_finished(false);
         QVERIFY(f.panel().finish_btn()->isEnabled());
         QCOMPARE(f.panel().finish_btn()->text(), QStringLiteral("Finish session"));
 
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(window.session_clock()->text(), QStringLiteral("00:00:00"));
 
         // The end runs again on the way back to selection and changes nothing.
-        emit f.study().session_ended();
+        Q_EMIT f.study().session_ended();
         QVERIFY(f.panel().isHidden());
         QVERIFY(!window.navigation_locked());
     }
@@ -218,7 +218,7 @@ private slots:
         SessionFixture f;
         MainWindow& window = *f.window;
         window.show();
-        StdoutCapture out;
+        ConsoleCapture out;
         f.start();
         QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(window.isFullScreen());
@@ -247,7 +247,7 @@ private slots:
     void without_hardcore_nothing_changes() {
         SessionFixture f;
         const Qt::WindowFlags flags = f.window->windowFlags();
-        StdoutCapture out;
+        ConsoleCapture out;
         f.start();
         f.study()._cancel_session();
         QCOMPARE(f.window->windowFlags(), flags);

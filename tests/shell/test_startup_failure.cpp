@@ -11,8 +11,8 @@
 
 #include "core/config.h"
 #include "gui/db/gui_database.h"
-#include "gui/message_box.h"
-#include "gui/startup_failure.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/shell/startup_failure.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
 
@@ -38,7 +38,7 @@ std::string read_bytes(const fs::path& path) {
 class StartupFailureTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() {
         boxes_.clear();
         MessageBox::set_handler([this](const MessageBoxRequest& request) {

@@ -75,7 +75,7 @@ std::string sent_prompt(const FakeOpenAIServer& server) {
 
 class AIScoreWorkerTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void replies_data();
     void replies();
     void signals_arrive_on_the_interface_thread();

@@ -18,9 +18,9 @@
 #include "../gui/test_gui_database_fixture.h"
 #include "../gui/test_library_fixture.h"
 #include "core/config.h"
+#include "gui/documents/document_content.h"
 #include "gui/kit/widgets/mission_tile.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
-#include "gui/views/library/document_content.h"
 #include "gui/views/study/chiseled_module.h"
 #include "gui/views/study/modular_tile.h"
 #include "gui/views/study/session_arithmetic.h"
@@ -29,7 +29,7 @@
 #include "gui/views/study/study_results_view.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
 
@@ -142,7 +142,7 @@ struct Harness {
 class StudyModeViewTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void points_data() {
         QTest::addColumn<double>("score");
         QTest::addColumn<bool>("fullscreen");
@@ -415,7 +415,7 @@ private slots:
             h.store.facade->create_card("Biology", "Documents", "Broken", "bm90IGEgcGRm", "pdf");
         const auto text = h.add_text("Notes", "still here");
         StudyModeView& view = h.open();
-        test::StdoutCapture out;
+        test::ConsoleCapture out;
         h.start({broken, text});
         h.wait_material();
         QCOMPARE(view._combined_content(), QStringLiteral("still here"));

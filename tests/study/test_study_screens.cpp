@@ -68,7 +68,7 @@ QString text_of_lines(int count) {
 
 class StudyReadingViewTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { activate_theme(QStringLiteral("Obsidian")); }
     void wheel_over_a_pdf_data();
     void wheel_over_a_pdf();
@@ -210,7 +210,7 @@ QScrollArea* add_peek_tab(StudyRecallView& view, const QString& title) {
 
 class StudyRecallViewTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { activate_theme(QStringLiteral("Obsidian")); }
     void peek_wheel_while_peeking_data();
     void peek_wheel_while_peeking();
@@ -381,7 +381,7 @@ int shown_score(const QString& text) {
 
 class StudyResultsViewTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { activate_theme(QStringLiteral("Obsidian")); }
     void score_counts_and_lands_data();
     void score_counts_and_lands();

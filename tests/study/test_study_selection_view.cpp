@@ -16,15 +16,15 @@
 #include <set>
 
 #include "core/config.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/kit/icons.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/asset_item_card.h"
 #include "gui/kit/widgets/calibration_radar.h"
 #include "gui/kit/widgets/mission_tile.h"
-#include "gui/message_box.h"
 #include "gui/views/study/asset_row_delegate.h"
 #include "gui/views/study/study_selection_view.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
 #include "vision/camera_worker.h"
@@ -115,7 +115,7 @@ void click_row(StudySelectionView& view, int row) {
 
 class StudySelectionViewTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void tile_steps_data();
@@ -588,7 +588,7 @@ void StudySelectionViewTest::theme_switch_restyles() {
 
 class StudySelectionCameraTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init() { save_settings(true); }
     void camera_disabled_in_settings();
     void enabling_the_camera_probes_again();
@@ -733,7 +733,7 @@ void StudySelectionCameraTest::hidden_screen_never_opens_the_camera() {
 void StudySelectionCameraTest::bad_frame_is_skipped() {
     save_settings(false);
     StudySelectionView view;
-    test::StdoutCapture output;
+    test::ConsoleCapture output;
     view._show_preview_frame(cv::Mat());
     view._show_preview_frame(cv::Mat(480, 640, CV_8UC1, cv::Scalar(0)));
     QCOMPARE(output.text(),

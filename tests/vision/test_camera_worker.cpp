@@ -7,7 +7,7 @@
 
 #include "core/config.h"
 #include "face_video.h"
-#include "support/core_stdout_capture.h"
+#include "support/console_capture.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
 #include "vision/camera_worker.h"
@@ -50,7 +50,7 @@ bool is_grey_outside_overlay(const cv::Mat& image) {
 class CameraWorkerTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { set_camera_enabled(true); }
     void frames_carry_the_decision_data();
     void frames_carry_the_decision();
@@ -145,7 +145,7 @@ void CameraWorkerTest::worker_ends_without_a_frame() {
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", path);
     set_camera_enabled(enabled);
 
-    test::StdoutCapture output;
+    test::ConsoleCapture output;
     CameraWorker worker(0);
     QSignalSpy frames(&worker, &CameraWorker::frame_ready);
     worker.start();

@@ -49,7 +49,7 @@ QString frames(double from, double to, const QString& flag) {
 class FocusMeterTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void events_data();
     void events();
     void focus_share_and_penalties();

@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(std::vector<cv::Rect>)
 class GazeTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void decision_data();
     void decision();
     void fixture_face_is_found_where_expected();

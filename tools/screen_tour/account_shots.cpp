@@ -7,7 +7,7 @@ namespace kestrova::tour {
 std::vector<Shot> account_shots() {
     return {{QStringLiteral("login_overlay"),
              [](Tour& tour) {
-                 tour.show(DASHBOARD);
+                 tour.show(ScreenIndex::Dashboard);
                  tour.window()._show_login_overlay();
                  LoginOverlay* overlay = tour.window().login_overlay();
                  if (!overlay || !overlay->isVisible() ||

@@ -19,8 +19,8 @@
 
 #include "core/clock.h"
 #include "gui/db/gui_database.h"
-#include "gui/main_window.h"
-#include "gui/message_box.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/shell/main_window.h"
 #include "screen_tour/sample_library.h"
 #include "screen_tour/scoring_service.h"
 #include "screen_tour/tour.h"

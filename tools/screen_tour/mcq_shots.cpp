@@ -30,7 +30,9 @@ QuestionList sample_questions(Tour& tour) {
     throw Error(std::string("the sample library has no '") + QUIZ_TITLE + "'");
 }
 
-MCQPracticeView& practice(Tour& tour) { return tour.view<MCQPracticeView>(MCQ); }
+MCQPracticeView& practice(Tour& tour) {
+    return tour.view<MCQPracticeView>(ScreenIndex::MCQPractice);
+}
 
 void expect_page(MCQPracticeView& view, MCQPracticeView::Page page, const char* what) {
     if (view.stack()->currentIndex() != page) throw Error(std::string(what) + " did not open");
@@ -57,7 +59,7 @@ std::vector<Shot> mcq_shots() {
              tour.db().create_mcq_history("Cell Biology Basics.json", 12, 9, 3,
                                           questions_to_json(questions));
              tour.db().create_mcq_history("AI Session", 5, 3, 2, questions_to_json(questions));
-             tour.show(MCQ);
+             tour.show(ScreenIndex::MCQPractice);
              MCQPracticeView& view = practice(tour);
              view.start_quiz(questions, QString::fromLatin1(QUIZ_TITLE));
              while (view.stack()->currentIndex() == MCQPracticeView::QuestionPage) {

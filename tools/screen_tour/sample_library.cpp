@@ -6,8 +6,8 @@
 
 #include "core/clock.h"
 #include "gui/db/gui_database.h"
-#include "gui/views/library/document_content.h"
-#include "gui/views/library/document_import.h"
+#include "gui/dialogs/import/document_import.h"
+#include "gui/documents/document_content.h"
 #include "screen_tour/sample_pdf.h"
 #include "screen_tour/sample_texts.h"
 

@@ -32,8 +32,8 @@ std::vector<Shot> settings_shots() {
     std::vector<Shot> shots;
     for (const TabShot& tab : TABS) {
         shots.push_back({QString::fromLatin1(tab.name), [tab](Tour& tour) {
-                             tour.show(SETTINGS);
-                             auto& settings = tour.view<SettingsView>(SETTINGS);
+                             tour.show(ScreenIndex::Settings);
+                             auto& settings = tour.view<SettingsView>(ScreenIndex::Settings);
                              Tour::click(settings.tab_button(tab.tab));
                              if (settings.pages()->currentIndex() != tab.tab) {
                                  throw Error(std::string(tab.name) + ": the tab did not open");

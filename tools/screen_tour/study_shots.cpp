@@ -29,7 +29,7 @@ constexpr auto RECALL_TEXT =
 // The score counts up for 1.4 s before it lands.
 constexpr int SCORE_ANIMATION_MS = 1700;
 
-StudyModeView& study(Tour& tour) { return tour.view<StudyModeView>(STUDY_MODE); }
+StudyModeView& study(Tour& tour) { return tour.view<StudyModeView>(ScreenIndex::StudyMode); }
 
 void expect_page(StudyModeView& view, StudyModeView::Page page, const char* what) {
     if (view.stack()->currentIndex() != page) throw Error(std::string(what) + " was not shown");
@@ -37,7 +37,7 @@ void expect_page(StudyModeView& view, StudyModeView::Page page, const char* what
 
 // A text and a PDF, so that the reading page shows a PDF after the text.
 void select_documents(Tour& tour) {
-    tour.show(STUDY_MODE);
+    tour.show(ScreenIndex::StudyMode);
     QListWidget* list = study(tour).selection_view()->docs_list();
     std::map<qint64, std::string> types;
     for (const CardListing& document : tour.db().list_documents()) {

@@ -25,11 +25,12 @@
 
 namespace kestrova::tour {
 
-void Tour::show(Screen screen) {
+void Tour::show(ScreenIndex screen) {
     window_._navigate(screen);
-    if (window_.current_index() != screen) {
-        throw Error("navigation to screen " + std::to_string(screen) + " left screen " +
-                    std::to_string(window_.current_index()) + " shown");
+    if (window_.current_screen() != screen) {
+        throw Error("navigation to screen " + std::to_string(stack_position(screen)) +
+                    " left screen " + std::to_string(stack_position(window_.current_screen())) +
+                    " shown");
     }
 }
 
@@ -58,7 +59,7 @@ constexpr auto FLASHCARD_DECK = "Organelles";
 
 // The dashboard is taller than the window; its subjects sit below the missions.
 void scroll_dashboard(Tour& tour, bool to_end) {
-    auto* scroll = tour.view<DashboardView>(DASHBOARD).findChild<QScrollArea*>();
+    auto* scroll = tour.view<DashboardView>(ScreenIndex::Dashboard).findChild<QScrollArea*>();
     if (!scroll) throw Error("the dashboard has no scroll area");
     QScrollBar* bar = scroll->verticalScrollBar();
     bar->setValue(to_end ? bar->maximum() : bar->minimum());
@@ -66,7 +67,7 @@ void scroll_dashboard(Tour& tour, bool to_end) {
 
 // The library grid shows the subjects in the facade's order.
 void open_subject(Tour& tour, const QString& name) {
-    LibraryView& library = tour.view<LibraryView>(LIBRARY);
+    LibraryView& library = tour.view<LibraryView>(ScreenIndex::Library);
     const auto subjects = tour.db().list_subjects();
     const auto found = std::find_if(subjects.begin(), subjects.end(), [&](const auto& subject) {
         return QString::fromStdString(subject.name) == name;
@@ -87,7 +88,7 @@ void open_subject(Tour& tour, const QString& name) {
 }
 
 void open_pdf(Tour& tour) {
-    LibraryView& library = tour.view<LibraryView>(LIBRARY);
+    LibraryView& library = tour.view<LibraryView>(ScreenIndex::Library);
     for (DocumentItem* item : library.document_items()) {
         if (!item->meta_label()->text().startsWith(QLatin1String("PDF"))) continue;
         Tour::click(item);
@@ -101,7 +102,7 @@ void open_pdf(Tour& tour) {
 }
 
 void start_recall_deck(Tour& tour, const QString& deck) {
-    RecallView& recall = tour.view<RecallView>(RECALL);
+    RecallView& recall = tour.view<RecallView>(ScreenIndex::Recall);
     QTreeWidget* tree = recall.deck_page()->tree();
     const auto rows = tree->findItems(deck, Qt::MatchExactly | Qt::MatchRecursive, 0);
     if (rows.isEmpty()) throw Error("the deck tree has no row " + deck.toStdString());
@@ -113,14 +114,14 @@ void start_recall_deck(Tour& tour, const QString& deck) {
 }
 
 void reveal_answer(Tour& tour) {
-    RecallPracticePage* page = tour.view<RecallView>(RECALL).practice_page();
+    RecallPracticePage* page = tour.view<RecallView>(ScreenIndex::Recall).practice_page();
     page->reveal_button()->click();
     if (page->answer_frame()->isHidden()) throw Error("Reveal Answer showed no answer");
 }
 
 // One grade "Good", then "Exit", which the tour's message boxes confirm.
 void finish_recall_run(Tour& tour) {
-    RecallView& recall = tour.view<RecallView>(RECALL);
+    RecallView& recall = tour.view<RecallView>(ScreenIndex::Recall);
     recall.practice_page()->grade_buttons().at(2)->click();
     recall.practice_page()->exit_button()->click();
     if (recall.stack()->currentIndex() != RecallView::ResultsPage) {
@@ -132,21 +133,21 @@ void finish_recall_run(Tour& tour) {
 
 std::vector<Shot> tour_shots() {
     std::vector<Shot> shots = {
-        {"dashboard_overview", [](Tour& tour) { tour.show(DASHBOARD); }},
+        {"dashboard_overview", [](Tour& tour) { tour.show(ScreenIndex::Dashboard); }},
         {"dashboard_subjects", [](Tour& tour) { scroll_dashboard(tour, true); }},
-        {"library_subjects", [](Tour& tour) { tour.show(LIBRARY); }},
+        {"library_subjects", [](Tour& tour) { tour.show(ScreenIndex::Library); }},
         {"library_subject_open", [](Tour& tour) { open_subject(tour, FIRST_SUBJECT); }},
         {"library_pdf_preview", open_pdf},
-        {"recall_decks", [](Tour& tour) { tour.show(RECALL); }},
+        {"recall_decks", [](Tour& tour) { tour.show(ScreenIndex::Recall); }},
         {"recall_card", [](Tour& tour) { start_recall_deck(tour, FLASHCARD_DECK); }},
         {"recall_answer", reveal_answer},
         {"recall_results", finish_recall_run},
-        {"analytics_overview", [](Tour& tour) { tour.show(ANALYTICS); }},
+        {"analytics_overview", [](Tour& tour) { tour.show(ScreenIndex::Analytics); }},
         // Theme samples last: the theme stays for every later shot.
         {"dashboard_daylight",
          [](Tour& tour) {
              tour.window().apply_theme(QStringLiteral("Daylight"));
-             tour.show(DASHBOARD);
+             tour.show(ScreenIndex::Dashboard);
              scroll_dashboard(tour, false);
          }},
     };

@@ -9,22 +9,11 @@
 #include <vector>
 
 #include "core/error.h"
-#include "gui/main_window.h"
+#include "gui/shell/main_window.h"
 
 class QWidget;
 
 namespace kestrova::tour {
-
-// Navigation indices of the screens the tour visits.
-enum Screen {
-    DASHBOARD = 0,
-    LIBRARY = 1,
-    STUDY_MODE = 2,
-    MCQ = 3,
-    RECALL = 4,
-    ANALYTICS = 5,
-    SETTINGS = 6
-};
 
 class Tour {
 public:
@@ -34,14 +23,14 @@ public:
     GUIDatabase& db() { return window_.db(); }
 
     // Navigates as the sidebar does and checks that the screen is shown.
-    void show(Screen screen);
+    void show(ScreenIndex screen);
 
     // The screen at `screen`, as the view class the tour expects there.
     template <class View>
-    View& view(Screen screen) {
+    View& view(ScreenIndex screen) {
         auto* view = qobject_cast<View*>(window_.screen(screen));
         if (!view) {
-            throw Error("screen " + std::to_string(screen) + " is not a " +
+            throw Error("screen " + std::to_string(stack_position(screen)) + " is not a " +
                         View::staticMetaObject.className());
         }
         return *view;

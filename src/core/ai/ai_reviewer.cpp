@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "core/ai/reply_reader.h"
 #include "core/ai/review_prompts.h"
@@ -42,11 +43,14 @@ std::string ask(const std::string& prompt, double temperature) {
     return strip_code_fence(client.complete(request));
 }
 
+// A score is not capped above: the model may say 1e300, which takes 301 digits.
 std::string fixed(double value, int decimals) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    const auto width = std::numeric_limits<double>::max_exponent10 + 8 + decimals;
+    std::string text(static_cast<std::size_t>(width), '\0');
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                      std::chars_format::fixed, decimals);
+    text.resize(result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - text.data()) : 0);
+    return text;
 }
 
 json recall_fallback(const std::optional<std::vector<std::string>>& key_points) {
@@ -132,7 +136,10 @@ ChatClient get_openai_client() { return client_for(load_config()); }
 std::vector<std::string> extract_key_points(std::string_view content, std::string_view title) {
     const std::string prompt =
         review_prompts::key_points(truncate_content(content, MAX_CONTENT_CHARS), title);
-    const std::string reply = ask(prompt, KEY_POINTS_TEMPERATURE);
+    return read_key_points(ask(prompt, KEY_POINTS_TEMPERATURE));
+}
+
+std::vector<std::string> read_key_points(std::string_view reply) {
     const std::optional<json> parsed = parse_json(reply);
     if (!parsed) return bullet_lines(reply);
     std::vector<std::string> points;
@@ -149,7 +156,13 @@ RecallScoreResult score_recall(std::string_view original_content, std::string_vi
     const std::string prompt = review_prompts::score_recall(
         truncate_content(original_content, MAX_CONTENT_CHARS),
         truncate_content(user_recall, MAX_RECALL_CHARS), card_title, key_points);
-    const std::optional<json> parsed = parse_json(ask(prompt, SCORING_TEMPERATURE));
+    return read_recall_score(ask(prompt, SCORING_TEMPERATURE), key_points, focus_penalty_percent);
+}
+
+RecallScoreResult read_recall_score(std::string_view reply,
+                                    const std::optional<std::vector<std::string>>& key_points,
+                                    double focus_penalty_percent) {
+    const std::optional<json> parsed = parse_json(reply);
     json result = parsed ? *parsed : recall_fallback(key_points);
     if (!result.is_object()) throw Error("The AI reply is not a JSON object.");
 

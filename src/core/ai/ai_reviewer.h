@@ -41,6 +41,15 @@ RecallScoreResult score_recall(std::string_view original_content, std::string_vi
                                const std::optional<std::vector<std::string>>& key_points = {},
                                double focus_penalty_percent = 0.0);
 
+// The scoring reply (without its code fence) read as score_recall does: the model's
+// object, or the fallback when the reply is not JSON, with the penalty applied.
+RecallScoreResult read_recall_score(std::string_view reply,
+                                    const std::optional<std::vector<std::string>>& key_points = {},
+                                    double focus_penalty_percent = 0.0);
+
+// The key points of a reply: a JSON array's items, else its lines without bullets.
+std::vector<std::string> read_key_points(std::string_view reply);
+
 // A JSON array of {"question", "expected_answer"} as the model wrote them; empty
 // when the reply is not a JSON array.
 nlohmann::ordered_json generate_recall_questions(std::string_view content,

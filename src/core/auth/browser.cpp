@@ -1,8 +1,8 @@
 #include "core/auth/browser.h"
+#include "core/console.h"
 
 #include <QDesktopServices>
 #include <QUrl>
-#include <iostream>
 
 namespace kestrova {
 
@@ -21,7 +21,8 @@ void open_in_browser(const std::string& url) {
         return;
     }
     if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url)))) {
-        std::cout << "Could not open the browser; open this address yourself: " << url << std::endl;
+        console::print(console::Category::Auth,
+                       "Could not open the browser; open this address yourself: ", url);
     }
 }
 

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <iostream>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "core/auth/callback_pages.h"
+#include "core/console.h"
 
 namespace kestrova {
 
@@ -147,8 +147,9 @@ std::shared_ptr<CallbackServer> CallbackServer::start(int port) {
         const std::string path = request.target.substr(0, mark);
         const std::string query = mark == std::string::npos ? "" : request.target.substr(mark + 1);
         const auto params = parse_callback_query(query);
-        std::cout << "[AuthServer] Received request: " << path << std::endl;
-        std::cout << "[AuthServer] Query components: " << key_list(params) << std::endl;
+        console::print(console::Category::Auth, "[AuthServer] Received request: ", path);
+        console::print(console::Category::Auth,
+                       "[AuthServer] Query components: ", key_list(params));
         if (path == "/favicon.ico") {
             response.status = 404;
             return;

@@ -1,9 +1,9 @@
 #include "core/auth/supabase_manager.h"
 
 #include <QThread>
-#include <iostream>
 
 #include "core/auth/browser.h"
+#include "core/console.h"
 
 namespace kestrova {
 
@@ -25,7 +25,7 @@ SupabaseManager::SupabaseManager(std::optional<AppConfig> config) {
     const std::string url = first_set(loaded.supabase.url, "SUPABASE_URL");
     const std::string key = first_set(loaded.supabase.anon_key, "SUPABASE_ANON_KEY");
     if (url.empty() || key.empty()) {
-        std::cout << "Warning: Supabase credentials not found." << std::endl;
+        console::print(console::Category::Auth, "Warning: Supabase credentials not found.");
     } else {
         client_.emplace(url, key);
     }
@@ -60,7 +60,7 @@ bool SupabaseManager::refresh_session() {
         save_session(updated);
         return true;
     } catch (const std::exception& error) {
-        std::cout << "Failed to refresh session: " << error.what() << std::endl;
+        console::print(console::Category::Auth, "Failed to refresh session: ", error.what());
         return false;
     }
 }

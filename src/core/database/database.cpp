@@ -3,10 +3,10 @@
 #include <sqlite3.h>
 
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <system_error>
 
+#include "core/console.h"
 #include "core/database/migrations.h"
 #include "core/database/statement.h"
 #include "core/database/store_open_error.h"
@@ -122,12 +122,12 @@ void Database::take_over_legacy_file() {
     std::error_code ec;
     if (!fs::exists(legacy, ec) || fs::exists(db_path_, ec)) return;
 
-    std::cout << "[Database] Migrating legacy data from " << LEGACY_FILE_NAME << " to "
-              << DATABASE_FILE_NAME << std::endl;
+    console::print(console::Category::Database, "[Database] Migrating legacy data from ",
+                   LEGACY_FILE_NAME, " to ", DATABASE_FILE_NAME);
     try {
         copy_with_metadata(legacy, db_path_);
     } catch (const std::exception& e) {
-        std::cout << "[Database] Migration failed: " << e.what() << std::endl;
+        console::print(console::Category::Database, "[Database] Migration failed: ", e.what());
         // A half-written copy must not pass for the user's data; start empty instead.
         fs::remove(db_path_, ec);
         return;

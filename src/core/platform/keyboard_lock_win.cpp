@@ -7,10 +7,10 @@
 
 #include <process.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 
+#include "core/console.h"
 #include "core/platform/key_swallow.h"
 #include "core/platform/keyboard_lock.h"
 
@@ -43,7 +43,7 @@ std::shared_ptr<HookThread> current;
 thread_local HHOOK installed_hook = nullptr;
 
 // One insertion per line, so lines of the two threads never interleave.
-void say(const std::string& line) { std::cout << (line + "\n") << std::flush; }
+void say(const std::string& line) { console::write(console::Category::Platform, line); }
 
 bool held(int virtual_key) { return (GetAsyncKeyState(virtual_key) & 0x8000) != 0; }
 

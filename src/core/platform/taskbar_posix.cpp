@@ -1,7 +1,8 @@
-#include <iostream>
 #include <mutex>
 
 #include "core/platform/taskbar.h"
+
+#include "core/console.h"
 
 namespace kestrova::platform {
 namespace {
@@ -9,7 +10,8 @@ namespace {
 void explain_once() {
     static std::once_flag said;
     std::call_once(said, [] {
-        std::cout << "[Taskbar] Taskbar hiding is only available on Windows" << std::endl;
+        console::print(console::Category::Platform,
+                       "[Taskbar] Taskbar hiding is only available on Windows");
     });
 }
 

@@ -144,8 +144,10 @@ QuestionList parse_question_list(std::string_view text, std::string_view subject
     json data;
     try {
         data = parse_json_bounded(text, subject);
-    } catch (const json::parse_error& e) {
-        // nlohmann's message starts with its own tag, "[json.exception.parse_error.101] ".
+    } catch (const json::exception& e) {
+        // A syntax error, or a number beyond a double (1e400), which the parser refuses
+        // as out of range. nlohmann's message starts with its own tag,
+        // "[json.exception.parse_error.101] ".
         std::string reason = e.what();
         if (const auto end = reason.find("] ");
             reason.starts_with("[json.") && end != reason.npos) {

@@ -12,11 +12,11 @@
 #include <algorithm>
 
 #include "gui/dialogs/dialog_style.h"
+#include "gui/dialogs/file_dialogs.h"
+#include "gui/dialogs/import/document_import.h"
+#include "gui/dialogs/import/import_check_worker.h"
 #include "gui/dialogs/import_preview.h"
-#include "gui/file_dialogs.h"
 #include "gui/pdf_viewer/pdf_support.h"
-#include "gui/views/library/document_import.h"
-#include "gui/views/library/import_check_worker.h"
 
 namespace kestrova {
 

@@ -7,8 +7,8 @@
 
 #include "core/error.h"
 #include "core/json_limits.h"
-#include "gui/views/library/document_content.h"
-#include "gui/views/library/import_check.h"
+#include "gui/dialogs/import/import_check.h"
+#include "gui/documents/document_content.h"
 #include "pdf/document.h"
 
 namespace kestrova {

@@ -1,12 +1,11 @@
 #include "gui/focus/eye_tracking_widget.h"
 
-#include <iostream>
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/console.h"
 #include "gui/kit/camera_frames.h"
 #include "gui/kit/styles.h"
 
@@ -68,7 +67,7 @@ void EyeTrackingWidget::start_tracking(bool mirror) {
         feed_.start(camera_index_, mirror);
         meter_.start(clock_());
     } catch (const std::exception& error) {
-        std::cout << "Error starting camera: " << error.what() << std::endl;
+        console::print(console::Category::Focus, "Error starting camera: ", error.what());
         video_label_->setText(QString("Camera error: %1").arg(error.what()));
     }
 }
@@ -102,17 +101,17 @@ void EyeTrackingWidget::_process_frame(const cv::Mat& frame, bool is_looking,
     show_frame(frame);
     if (events.focus_restored) {
         show_focus_state(true);
-        emit focus_restored();
+        Q_EMIT focus_restored();
     }
     if (events.focus_lost) {
         show_focus_state(false);
-        emit focus_lost();
-        std::cout << "[EyeTracking] Focus lost signal emitted" << std::endl;
+        Q_EMIT focus_lost();
+        console::print(console::Category::Focus, "[EyeTracking] Focus lost signal emitted");
     }
     if (events.distraction_detected) {
-        emit distraction_detected();
-        std::cout << "[EyeTracking] Distraction #" << meter_.stats().total_distractions
-                  << " detected" << std::endl;
+        Q_EMIT distraction_detected();
+        console::print(console::Category::Focus, "[EyeTracking] Distraction #",
+                       meter_.stats().total_distractions, " detected");
     }
 }
 
@@ -122,7 +121,7 @@ void EyeTrackingWidget::show_frame(const cv::Mat& frame) {
         if (image.isNull()) throw std::runtime_error("the frame is not a colour picture");
         video_label_->setPixmap(fitted_pixmap(image, video_label_->size()));
     } catch (const std::exception& error) {
-        std::cout << "Error updating video: " << error.what() << std::endl;
+        console::print(console::Category::Focus, "Error updating video: ", error.what());
     }
 }
 

@@ -45,12 +45,12 @@ public:
     // The running capture, if any; the main window also shows its frames.
     CameraWorker* _camera_worker() const { return feed_.worker(); }
 
-signals:
+Q_SIGNALS:
     void focus_lost();
     void focus_restored();
     void distraction_detected();
 
-public slots:
+public Q_SLOTS:
     // One processed frame of the running capture.
     void _process_frame(const cv::Mat& frame, bool is_looking,
                         const kestrova::FaceLandmarks& landmarks);

@@ -3,8 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 #include <initializer_list>
-#include <iostream>
 
+#include "core/console.h"
 #include "core/paths.h"
 
 namespace kestrova {
@@ -43,20 +43,20 @@ std::optional<QString> register_font(std::initializer_list<fs::path> candidates,
                                      const FontMessages& messages) {
     const auto found = first_existing(candidates);
     if (!found) {
-        std::cout << messages.not_found << candidates.begin()->string() << std::endl;
+        console::print(console::Category::Fonts, messages.not_found, candidates.begin()->string());
         return std::nullopt;
     }
     const int id = QFontDatabase::addApplicationFont(to_qstring(*found));
     if (id < 0) {
-        std::cout << messages.load_failed << found->string() << std::endl;
+        console::print(console::Category::Fonts, messages.load_failed, found->string());
         return std::nullopt;
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
-        if (messages.no_family) std::cout << messages.no_family << std::endl;
+        if (messages.no_family) console::print(console::Category::Fonts, messages.no_family);
         return std::nullopt;
     }
-    std::cout << messages.loaded << families.first().toStdString() << std::endl;
+    console::print(console::Category::Fonts, messages.loaded, families.first().toStdString());
     return families.first();
 }
 

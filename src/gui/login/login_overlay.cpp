@@ -10,11 +10,11 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <iostream>
 #include <system_error>
 
 #include "core/auth/browser.h"
 #include "core/auth/supabase_manager.h"
+#include "core/console.h"
 #include "gui/kit/icons.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
@@ -161,14 +161,14 @@ void LoginOverlay::_check_server() {
     if (!server_) return;
     const std::optional<CallbackRecord> record = server_->callback();
     if (!record) return;
-    std::cout << "[LoginOverlay] Auth data detected in server!" << std::endl;
+    console::print(console::Category::Auth, "[LoginOverlay] Auth data detected in server!");
     poll_timer_.stop();
     server_->set_stop();
     _handle_auth_success(*record);
 }
 
 void LoginOverlay::_handle_auth_success(const CallbackRecord& record) {
-    std::cout << "[LoginOverlay] Handling auth success..." << std::endl;
+    console::print(console::Category::Auth, "[LoginOverlay] Handling auth success...");
     subtitle_->setText(CONFIRMING_TEXT);
     button_->setEnabled(false);
     const int attempt = attempt_;
@@ -188,7 +188,8 @@ void LoginOverlay::_handle_auth_success(const CallbackRecord& record) {
         [this, attempt, record](Confirmation result) {
             if (attempt != attempt_) return;
             if (!result.error.empty()) {
-                std::cout << "[LoginOverlay] Sign-in not confirmed: " << result.error << std::endl;
+                console::print(console::Category::Auth,
+                               "[LoginOverlay] Sign-in not confirmed: ", result.error);
             }
             _confirmed(record, result.user ? std::optional(result.user->id) : std::nullopt);
         });
@@ -209,7 +210,8 @@ void LoginOverlay::_confirmed(const CallbackRecord& record,
                           .arg(QString::fromStdString(error.what())));
         return;
     }
-    std::cout << "[LoginOverlay] Updated config with user_id: " << *user_id << std::endl;
+    console::print(console::Category::Auth,
+                   "[LoginOverlay] Updated config with user_id: ", *user_id);
     _complete();
 }
 
@@ -237,7 +239,7 @@ void LoginOverlay::_complete() {
     fade_->setEasingCurve(QEasingCurve::OutCubic);
     connect(fade_, &QPropertyAnimation::finished, this, [this] {
         hide();
-        emit login_successful();
+        Q_EMIT login_successful();
     });
     fade_->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/auth/callback_server.h"
+#include "gui/kit/themed.h"
 
 class QFrame;
 class QLabel;
@@ -20,7 +21,7 @@ namespace kestrova {
 
 class SupabaseManager;
 
-class LoginOverlay : public QWidget {
+class LoginOverlay : public QWidget, public Themed {
     Q_OBJECT
 
 public:
@@ -49,10 +50,10 @@ public:
     const QTimer& poll_timer() const { return poll_timer_; }
     CallbackServer* callback_server() const { return server_.get(); }
 
-public slots:
-    void update_theme();
+public Q_SLOTS:
+    void update_theme() override;
 
-signals:
+Q_SIGNALS:
     void login_successful();
 
 protected:

@@ -146,7 +146,7 @@ void SessionIndicator::beep_step() {
 }
 
 void SessionIndicator::mousePressEvent(QMouseEvent* event) {
-    emit clicked();
+    Q_EMIT clicked();
     QWidget::mousePressEvent(event);
 }
 

@@ -49,7 +49,7 @@ public:
     int elapsed_seconds() const { return elapsed_seconds_; }
     const DistractionOverlay& overlay() const { return *overlay_; }
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:

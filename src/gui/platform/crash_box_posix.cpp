@@ -1,9 +1,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <iostream>
 
 #include "gui/platform/crash_box.h"
+
+#include "core/console.h"
 
 namespace kestrova::platform {
 
@@ -12,7 +13,7 @@ void show_system_crash_box(const std::string& caption, const std::string& text) 
                           QGuiApplication::platformName() != QLatin1String("offscreen") &&
                           QGuiApplication::platformName() != QLatin1String("minimal");
     if (!can_show) {
-        std::cerr << caption << ": " << text << std::endl;
+        console::print_error(console::Category::App, caption, ": ", text);
         return;
     }
     QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(text));

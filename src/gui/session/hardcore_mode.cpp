@@ -1,9 +1,9 @@
 #include "gui/session/hardcore_mode.h"
 
 #include <QGuiApplication>
-#include <iostream>
 
 #include "core/config.h"
+#include "core/console.h"
 #include "core/hardcore_marker.h"
 #include "core/platform/keyboard_lock.h"
 #include "core/platform/taskbar.h"
@@ -12,7 +12,7 @@ namespace kestrova {
 
 namespace {
 
-void say(const char* line) { std::cout << "[MainWindow] " << line << std::endl; }
+void say(const char* line) { console::print(console::Category::Hardcore, "[MainWindow] ", line); }
 
 // A marker in the data folder lets the next start restore the taskbar when the
 // program ends without undoing hardcore mode.

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "gui/kit/themed.h"
+
 class QPushButton;
 class QStackedWidget;
 
@@ -15,7 +17,7 @@ class EyeTrackingWidget;
 class FocusNetGraph;
 class FocusScoreCard;
 
-class SessionPanel : public QWidget {
+class SessionPanel : public QWidget, public Themed {
     Q_OBJECT
 public:
     static constexpr int WIDTH = 320;
@@ -31,7 +33,7 @@ public:
     void add_log_line(const QString& html_line);
     void set_log(const QString& html);
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
     EyeTrackingWidget* eye_tracking_widget() const { return eye_tracking_widget_; }
     BiometricLinkCard* camera_card() const { return camera_card_; }
@@ -44,7 +46,7 @@ public:
     QPushButton* cancel_recall_btn() const { return cancel_recall_btn_; }
     QPushButton* abort_btn() const { return abort_btn_; }
 
-signals:
+Q_SIGNALS:
     void ready_to_recall_clicked();
     void finish_clicked();
     void cancel_clicked();

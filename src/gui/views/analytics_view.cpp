@@ -8,9 +8,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <array>
-#include <iostream>
 
 #include "core/clock.h"
+#include "core/console.h"
 #include "gui/db/gui_database.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/glass_card.h"
@@ -196,7 +196,7 @@ void AnalyticsView::refresh() {
         const QDate today = QDate::fromString(QString::fromStdString(clock::today()), Qt::ISODate);
         heatmap_->set_data(heatmap_from_minutes(db_->get_activity_heatmap(), today));
     } catch (const std::exception& e) {
-        std::cout << "Error refreshing analytics: " << e.what() << std::endl;
+        console::print(console::Category::Analytics, "Error refreshing analytics: ", e.what());
     }
 }
 
@@ -282,11 +282,7 @@ void AnalyticsView::update_theme() {
     for (QLabel* label : findChildren<QLabel*>(QStringLiteral("sectionHeader"))) {
         label->setStyleSheet(heading);
     }
-    for (QWidget* child : findChildren<QWidget*>()) {
-        if (child->metaObject()->indexOfMethod("update_theme()") >= 0) {
-            QMetaObject::invokeMethod(child, "update_theme", Qt::DirectConnection);
-        }
-    }
+    update_themed_children(this);
     update();
 }
 

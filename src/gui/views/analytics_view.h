@@ -9,6 +9,7 @@
 
 #include "gui/db/facade_records.h"
 #include "gui/views/analytics/pro_heatmap.h"
+#include "gui/views/screen.h"
 
 class QComboBox;
 class QGridLayout;
@@ -28,14 +29,14 @@ int period_days(const QString& choice);
 // with its whole minutes from `minutes` and one session when it was studied.
 HeatmapData heatmap_from_minutes(const MinutesByDay& minutes, QDate today);
 
-class AnalyticsView : public QWidget {
+class AnalyticsView : public QWidget, public Screen {
     Q_OBJECT
 public:
     // Without a facade the view keeps its initial figures and empty charts.
     explicit AnalyticsView(GUIDatabase* db, QWidget* parent = nullptr);
 
-    Q_INVOKABLE void refresh();
-    Q_INVOKABLE void update_theme();
+    void refresh() override;
+    void update_theme() override;
 
     QComboBox* period_combo() const { return period_combo_; }
     AnalyticsMetricCard* study_time_card() const { return study_time_card_; }

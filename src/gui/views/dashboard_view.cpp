@@ -7,16 +7,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <iostream>
 
+#include "core/console.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/write_failure.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "gui/views/dashboard/intel_asset_card.h"
 #include "gui/views/dashboard/metric_tile.h"
 #include "gui/views/dashboard/mission_card.h"
 #include "gui/views/view_helpers.h"
-#include "gui/write_failure.h"
 
 namespace kestrova {
 
@@ -32,19 +32,6 @@ const QString HEADING_SHEET = QStringLiteral(
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
-
-QString group_thousands(qint64 value) {
-    // Digits of the magnitude, unsigned so that the lowest value has one too.
-    const quint64 magnitude =
-        value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-    const QString digits = QString::number(magnitude);
-    QString grouped;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += QLatin1Char(',');
-        grouped += digits[i];
-    }
-    return value < 0 ? QLatin1Char('-') + grouped : grouped;
-}
 
 DashboardView::DashboardView(GUIDatabase* db, QWidget* parent) : QWidget(parent), db_(db) {
     setObjectName(QStringLiteral("DashboardView"));
@@ -136,7 +123,7 @@ void DashboardView::refresh() {
         rebuild_missions();
         rebuild_assets();
     } catch (const std::exception& e) {
-        std::cout << "Dashboard Refresh Error: " << e.what() << std::endl;
+        console::print(console::Category::Dashboard, "Dashboard Refresh Error: ", e.what());
     }
 }
 
@@ -170,7 +157,7 @@ void DashboardView::rebuild_assets() {
         auto* card = new IntelAssetCard(subject.id, qstr(subject.name), subject.topics_count,
                                         subject.cards_count, content_);
         connect(card, &IntelAssetCard::clicked, this, [this](qint64 id, const QString& name) {
-            emit subject_clicked(static_cast<int>(id), name);
+            Q_EMIT subject_clicked(static_cast<int>(id), name);
         });
         const int index = static_cast<int>(i);
         asset_grid_->addWidget(card, index / ASSET_COLUMNS, index % ASSET_COLUMNS);
@@ -182,7 +169,7 @@ void DashboardView::_complete_mission(qint64 habit_id) {
     try {
         db_->complete_manual_habit(habit_id);
     } catch (const std::exception& e) {
-        std::cout << "Mission Completion Error: " << e.what() << std::endl;
+        console::print(console::Category::Dashboard, "Mission Completion Error: ", e.what());
         tell_not_saved(this, QStringLiteral("The completed mission"), e);
         return;
     }

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "gui/views/screen.h"
+
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -19,10 +21,7 @@ class IntelAssetCard;
 class MetricTile;
 class MissionCard;
 
-// 1200000 -> "1,200,000", whatever the locale.
-QString group_thousands(qint64 value);
-
-class DashboardView : public QWidget {
+class DashboardView : public QWidget, public Screen {
     Q_OBJECT
 public:
     // Without a facade the view keeps its initial figures and shows no cards.
@@ -40,12 +39,12 @@ public:
     const std::vector<MissionCard*>& mission_cards() const { return mission_cards_; }
     const std::vector<IntelAssetCard*>& asset_cards() const { return asset_cards_; }
 
-public slots:
+public Q_SLOTS:
     // Reloads every figure and rebuilds the mission list and the asset grid.
-    void refresh();
-    void update_theme();
+    void refresh() override;
+    void update_theme() override;
 
-signals:
+Q_SIGNALS:
     void start_session_clicked();
     void subject_clicked(int subject_id, const QString& name);
     void view_analytics_clicked();

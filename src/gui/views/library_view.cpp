@@ -9,13 +9,17 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <iostream>
 #include <map>
 
 #include "core/config.h"
+#include "core/console.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/create_subject_dialog.h"
+#include "gui/dialogs/import/document_import.h"
 #include "gui/dialogs/import_document_dialog.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/dialogs/write_failure.h"
+#include "gui/documents/document_content.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/document_preview_widget.h"
@@ -23,16 +27,12 @@
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/kit/widgets/pro_confirm_dialog.h"
 #include "gui/kit/widgets/themed_sheet.h"
-#include "gui/message_box.h"
-#include "gui/views/library/document_content.h"
-#include "gui/views/library/document_import.h"
 #include "gui/views/library/generated_cards.h"
 #include "gui/views/library/generation_worker.h"
 #include "gui/views/library/mcq_document_preview.h"
 #include "gui/views/library/page_count_worker.h"
 #include "gui/views/library/thumbnail_worker.h"
 #include "gui/views/view_helpers.h"
-#include "gui/write_failure.h"
 
 Q_LOGGING_CATEGORY(lcLibrary, "kestrova.gui.library", QtInfoMsg)
 
@@ -283,7 +283,7 @@ void LibraryView::load_subjects() {
         // the main window's start (and each restyling) far more than reading them.
         if (isVisible()) build_grid();
     } catch (const std::exception& e) {
-        std::cout << "Error: " << e.what() << std::endl;
+        console::print(console::Category::Library, "Error: ", e.what());
     }
 }
 
@@ -356,7 +356,7 @@ void LibraryView::_edit_subject(qint64 subject_id) {
             show_documents();
         }
     } catch (const std::exception& e) {
-        std::cout << "Update error: " << e.what() << std::endl;
+        console::print(console::Category::Library, "Update error: ", e.what());
         tell_not_saved(this, QStringLiteral("The subject's new name and colour"), e);
     }
 }
@@ -376,7 +376,7 @@ void LibraryView::_delete_subject(qint64 subject_id, const QString& name) {
         if (selected_subject_id_ == subject_id) reset_sidebar();
         load_subjects();
     } catch (const std::exception& e) {
-        std::cout << "Delete subject error: " << e.what() << std::endl;
+        console::print(console::Category::Library, "Delete subject error: ", e.what());
         tell_not_saved(this, QStringLiteral("The deletion of this subject"), e);
     }
 }
@@ -434,7 +434,7 @@ void LibraryView::show_documents() {
         }
         count_pages_in_background(std::move(uncounted));
     } catch (const std::exception& e) {
-        std::cout << "Preview Error: " << e.what() << std::endl;
+        console::print(console::Category::Library, "Preview Error: ", e.what());
     }
 }
 
@@ -454,7 +454,7 @@ void LibraryView::add_document_row(const CardListing& document, QWidget* list_co
     connect(item, &DocumentItem::clicked, this,
             [this](qint64 card_id, const QString&) { _on_document_clicked(card_id); });
     connect(item, &DocumentItem::study_clicked, this,
-            [this](qint64 card_id, const QString&) { emit study_text_clicked(card_id); });
+            [this](qint64 card_id, const QString&) { Q_EMIT study_text_clicked(card_id); });
     connect(item, &DocumentItem::delete_clicked, this,
             [this](qint64 card_id, const QString&) { _delete_document(card_id); });
     connect(item, &DocumentItem::generate_clicked, this,
@@ -486,7 +486,7 @@ void LibraryView::_on_document_clicked(qint64 card_id) {
         const std::optional<Card> card = db_.get_card(card_id);
         if (card) show_preview(*card);
     } catch (const std::exception& e) {
-        std::cout << "Preview load error: " << e.what() << std::endl;
+        console::print(console::Category::Library, "Preview load error: ", e.what());
     }
 }
 
@@ -517,7 +517,7 @@ void LibraryView::show_preview(const Card& card) {
             preview_->show_text_preview(mcq_document_preview(card.content), title);
         }
     } catch (const std::exception& e) {
-        std::cout << "Preview load error: " << e.what() << std::endl;
+        console::print(console::Category::Library, "Preview load error: ", e.what());
     }
 }
 
@@ -590,7 +590,7 @@ void LibraryView::_import_files(ImportDialogData data,
         report.imported = std::move(stored.imported);
         report.refused.insert(report.refused.end(), stored.refused.begin(), stored.refused.end());
     } catch (const std::exception& e) {
-        std::cout << "Batch import error: " << e.what() << std::endl;
+        console::print(console::Category::Library, "Batch import error: ", e.what());
         MessageBox::critical(
             this, QStringLiteral("Import Failed"),
             QStringLiteral("Nothing was imported: ") + QString::fromUtf8(e.what()));

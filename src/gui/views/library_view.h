@@ -14,6 +14,7 @@
 #include "core/ai/question_generator.h"
 #include "gui/kit/depth_widget_mixin.h"
 #include "gui/kit/styles.h"
+#include "gui/views/screen.h"
 
 class QGridLayout;
 class QLabel;
@@ -36,7 +37,7 @@ struct Card;
 struct CardListing;
 struct ImportDialogData;
 
-class LibraryView : public QWidget, public DepthWidgetMixin {
+class LibraryView : public QWidget, public DepthWidgetMixin, public Screen {
     Q_OBJECT
 public:
     // Without a facade the shared one is used. Loads the subjects at once.
@@ -44,8 +45,8 @@ public:
     ~LibraryView() override;
 
     // Reloads the subject grid and, when a subject is selected, its documents.
-    Q_INVOKABLE void refresh();
-    Q_INVOKABLE void update_theme();
+    void refresh() override;
+    void update_theme() override;
 
     std::optional<qint64> selected_subject_id() const { return selected_subject_id_; }
     const QString& selected_subject_name() const { return selected_subject_name_; }
@@ -64,7 +65,7 @@ public:
     // The worker counting the pages of the listed PDFs, while it exists.
     PageCountWorker* page_count_worker() const;
 
-signals:
+Q_SIGNALS:
     void study_text_clicked(qint64 card_id);
 
 protected:

@@ -10,13 +10,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iostream>
 
 #include "core/config.h"
+#include "core/console.h"
 #include "gui/db/gui_database.h"
-#include "gui/file_dialogs.h"
+#include "gui/dialogs/file_dialogs.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/kit/styles.h"
-#include "gui/message_box.h"
 #include "gui/views/mcq/generation_page.h"
 #include "gui/views/mcq/generation_worker.h"
 #include "gui/views/mcq/hub_page.h"
@@ -146,7 +146,7 @@ void MCQPracticeView::_load_history() {
         history_ = db_->list_mcq_history();
         hub_page_->set_history(history_);
     } catch (const std::exception& e) {
-        std::cout << "Error loading history: " << e.what() << std::endl;
+        console::print(console::Category::Practice, "Error loading history: ", e.what());
     }
 }
 
@@ -231,7 +231,7 @@ void MCQPracticeView::_show_results() {
             db_->create_mcq_history(quiz_.title, quiz_.total(), quiz_.correct_count,
                                     quiz_.incorrect(), questions_to_json(quiz_.questions));
         } catch (const std::exception& e) {
-            std::cout << "Error saving history: " << e.what() << std::endl;
+            console::print(console::Category::Practice, "Error saving history: ", e.what());
         }
     }
     stack_->setCurrentIndex(ResultsPage);
@@ -355,7 +355,7 @@ void MCQPracticeView::_generate() {
                     source = QString::fromStdString(card->content);
                 }
             } catch (const std::exception& e) {
-                std::cout << "Error loading document: " << e.what() << std::endl;
+                console::print(console::Category::Practice, "Error loading document: ", e.what());
             }
         }
         pending_title_ = generation_page_->subject_text() + QStringLiteral(" - ") +

@@ -14,6 +14,7 @@
 
 #include "core/database/records.h"
 #include "core/questions/quiz_run.h"
+#include "gui/views/screen.h"
 
 class QKeyEvent;
 class QStackedWidget;
@@ -33,7 +34,7 @@ class ResultsPage;
 class ReviewPage;
 }  // namespace mcq
 
-class MCQPracticeView : public QWidget {
+class MCQPracticeView : public QWidget, public Screen {
     Q_OBJECT
 public:
     enum Page {
@@ -66,8 +67,12 @@ public:
     mcq::ReviewPage* review_page() const { return review_page_; }
     mcq::GenerationPage* generation_page() const { return generation_page_; }
 
-public slots:
-    void update_theme();
+    // Nothing to reload: the history is read when the screen is built and after each
+    // quiz, and no other screen writes it.
+    void refresh() override {}
+
+public Q_SLOTS:
+    void update_theme() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

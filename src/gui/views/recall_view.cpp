@@ -5,15 +5,15 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iostream>
 
+#include "core/console.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/dialogs/write_failure.h"
 #include "gui/kit/styles.h"
-#include "gui/message_box.h"
 #include "gui/views/recall/recall_deck_page.h"
 #include "gui/views/recall/recall_practice_page.h"
 #include "gui/views/recall/recall_results_page.h"
-#include "gui/write_failure.h"
 
 namespace kestrova {
 
@@ -56,7 +56,7 @@ void RecallView::refresh() {
         try {
             deck_page_->set_decks(db_->get_deck_summaries());
         } catch (const std::exception& e) {
-            std::cout << "Error loading decks: " << e.what() << std::endl;
+            console::print(console::Category::Recall, "Error loading decks: ", e.what());
         }
     }
     update_theme();
@@ -117,7 +117,7 @@ void RecallView::_grade(int quality) {
         try {
             db_->record_recall_attempt(current_card_->id, quality);
         } catch (const std::exception& e) {
-            std::cout << "Error updating card: " << e.what() << std::endl;
+            console::print(console::Category::Recall, "Error updating card: ", e.what());
             tell_not_saved(this, QStringLiteral("The grade of this card"), e);
         }
     }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "gui/db/facade_records.h"
+#include "gui/views/screen.h"
 
 class QStackedWidget;
 
@@ -20,7 +21,7 @@ class RecallDeckPage;
 class RecallPracticePage;
 class RecallResultsPage;
 
-class RecallView : public QWidget {
+class RecallView : public QWidget, public Screen {
     Q_OBJECT
 public:
     enum Page { DeckPage = 0, PracticePage = 1, ResultsPage = 2 };
@@ -37,10 +38,10 @@ public:
     std::int64_t correct_count() const { return correct_count_; }
     std::size_t cards_left() const { return queue_.size(); }
 
-public slots:
+public Q_SLOTS:
     // Reloads the deck tree; a run in progress is left as it is.
-    void refresh();
-    void update_theme();
+    void refresh() override;
+    void update_theme() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,13 +8,13 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <iostream>
 
+#include "core/console.h"
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
-#include "gui/message_box.h"
 #include "gui/views/settings/admin_password.h"
 #include "gui/views/settings/alerts_tab.h"
 #include "gui/views/settings/api_tab.h"
@@ -88,11 +88,6 @@ QScrollArea* scrolling_page(SettingsTab* tab, QWidget* parent) {
     tab->setAutoFillBackground(false);
     scroll->setWidget(tab);
     return scroll;
-}
-
-void invoke_update_theme(QObject* object) {
-    if (object->metaObject()->indexOfMethod("update_theme()") < 0) return;
-    QMetaObject::invokeMethod(object, "update_theme", Qt::DirectConnection);
 }
 
 }  // namespace
@@ -189,7 +184,7 @@ void SettingsView::refresh() {
 void SettingsView::update_theme() {
     setStyleSheet(themed_sheet(SETTINGS_SHEET));
     hardcore_tab_->update_theme();
-    for (QWidget* child : findChildren<QWidget*>()) invoke_update_theme(child);
+    update_themed_children(this);
     update();
 }
 
@@ -229,8 +224,8 @@ void SettingsView::store_xp_goal(long long goal) {
         db_->update_daily_xp_goal(goal);
     } catch (const std::exception& error) {
         // The file holds the goal; the store catches up on the next save.
-        std::cout << "[Settings] Daily XP goal not stored in the database: " << error.what()
-                  << std::endl;
+        console::print(console::Category::Settings,
+                       "[Settings] Daily XP goal not stored in the database: ", error.what());
     }
 }
 
@@ -254,9 +249,9 @@ void SettingsView::_save_settings() {
         loaded_language_ = saved->general.language;
         if (!write_settings()) return;
     }
-    emit settings_changed();
+    Q_EMIT settings_changed();
     if (language_switched) {
-        emit language_changed();
+        Q_EMIT language_changed();
         retranslate_ui();
     }
 }
@@ -298,7 +293,7 @@ void SettingsView::_confirm_logout() {
         MessageBox::question(this, QStringLiteral("TERMINATE_SESSION"),
                              QStringLiteral("Are you sure you want to terminate your session and "
                                             "logout?"));
-    if (answer == QMessageBox::Yes) emit logout_requested();
+    if (answer == QMessageBox::Yes) Q_EMIT logout_requested();
 }
 
 void SettingsView::paintEvent(QPaintEvent* event) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/config.h"
+#include "gui/views/screen.h"
 
 class QPushButton;
 class QStackedWidget;
@@ -25,7 +26,7 @@ class PasswordHashWorker;
 class SecurityTab;
 class SettingsTab;
 
-class SettingsView : public QWidget {
+class SettingsView : public QWidget, public Screen {
     Q_OBJECT
 public:
     enum Tab { GeneralPage = 0, EyeLinkPage, HardcorePage, SecurityPage, AlertsPage, ApiPage };
@@ -55,12 +56,12 @@ public:
     // True while a new administrator password is being hashed.
     bool password_pending() const { return hash_worker_ != nullptr; }
 
-public slots:
+public Q_SLOTS:
     // Reads the file afresh and sets every control from it; unsaved edits are dropped.
-    void refresh();
-    void update_theme();
+    void refresh() override;
+    void update_theme() override;
     // The captions that come from the language file.
-    void retranslate_ui();
+    void retranslate_ui() override;
     void show_tab(int index);
 
     void _save_settings();
@@ -69,7 +70,7 @@ public slots:
     void _store_password_hash(const QString& hash);
     void _confirm_logout();
 
-signals:
+Q_SIGNALS:
     // After every successful save.
     void settings_changed();
     // After a save that switched the language without a restart (the localisation

@@ -18,16 +18,17 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
-#include <iostream>
 
 #include "core/config.h"
+#include "core/console.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/dialogs/write_failure.h"
+#include "gui/documents/document_content.h"
 #include "gui/focus/eye_tracking_widget.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
-#include "gui/message_box.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
-#include "gui/views/library/document_content.h"
 #include "gui/views/study/ai_score_worker.h"
 #include "gui/views/study/chiseled_module.h"
 #include "gui/views/study/modular_tile.h"
@@ -38,7 +39,6 @@
 #include "gui/views/study/study_recall_view.h"
 #include "gui/views/study/study_results_view.h"
 #include "gui/views/study/study_selection_view.h"
-#include "gui/write_failure.h"
 
 namespace kestrova {
 
@@ -48,7 +48,7 @@ const QString ALL_SUBJECTS = QStringLiteral("ALL_SUBJECTS");
 const QString STUDY_CARD_TITLE = QStringLiteral("Study Session");
 
 void print_error(const char* prefix, const std::exception& e) {
-    std::cout << prefix << e.what() << std::endl;
+    console::print(console::Category::Study, prefix, e.what());
 }
 
 }  // namespace
@@ -177,8 +177,8 @@ void StudyModeView::start_session(const StudySessionConfig& config) {
     // for eye tracking when the window starts it on session_started.
     show_page(ReadingPage);
     session_timer_.start();
-    emit session_started();
-    emit phase_changed(QStringLiteral("reading"));
+    Q_EMIT session_started();
+    Q_EMIT phase_changed(QStringLiteral("reading"));
 }
 
 // The list holds no contents; the chosen documents' contents are read now.
@@ -295,15 +295,9 @@ void StudyModeView::_tick() {
     const std::int64_t remaining = std::max<std::int64_t>(0, total_seconds_ - elapsed);
 
     update_fullscreen_status();
-    QWidget* top = window();
     if (auto* tracker = qobject_cast<EyeTrackingWidget*>(active_eye_tracker())) {
         const FocusStats stats = tracker->get_stats();
-        const int signature = top->metaObject()->indexOfMethod("update_focus_stats(double,int)");
-        if (signature >= 0) {
-            top->metaObject()->method(signature).invoke(
-                top, Qt::DirectConnection, Q_ARG(double, stats.focus_percent),
-                Q_ARG(int, static_cast<int>(stats.total_distractions)));
-        }
+        Q_EMIT focus_stats_changed(stats.focus_percent, static_cast<int>(stats.total_distractions));
     }
 
     if (is_reading_phase_) {
@@ -328,7 +322,7 @@ void StudyModeView::transition_to_recall() {
     is_reading_phase_ = false;
     reading_seconds_ = elapsed_seconds();
     show_page(RecallPage);
-    emit phase_changed(QStringLiteral("recall"));
+    Q_EMIT phase_changed(QStringLiteral("recall"));
 
     QStringList titles;
     for (const SessionDocument& document : documents_) {
@@ -400,7 +394,7 @@ void StudyModeView::_submit_recall(const QString& text) {
     session_timer_.stop();
     scoring_ = true;
     pending_recall_ = text;
-    emit scoring_started();
+    Q_EMIT scoring_started();
     // The material may still be extracted; scoring starts the moment it is complete.
     if (material_ready_) start_scoring();
 }
@@ -433,7 +427,7 @@ void StudyModeView::on_score_finished(const RecallScoreResult& result) {
     scoring_ = false;
     release_score_worker();
     peek_->end();
-    emit scoring_finished(true);
+    Q_EMIT scoring_finished(true);
 
     double score = result.score();
     if (!std::isfinite(score)) score = 0.0;
@@ -469,7 +463,7 @@ void StudyModeView::on_score_finished(const RecallScoreResult& result) {
     results_view_->feedback_module()->set_text(
         feedback.isEmpty() ? QStringLiteral("ANALYSIS_INCOMPLETE") : feedback);
     show_page(ResultsPage);
-    emit phase_changed(QStringLiteral("results"));
+    Q_EMIT phase_changed(QStringLiteral("results"));
 
     if (db_ && !selected_card_ids_.empty()) {
         try {
@@ -484,14 +478,14 @@ void StudyModeView::on_score_finished(const RecallScoreResult& result) {
             tell_not_saved(this, QStringLiteral("The result of this session"), e);
         }
     }
-    emit session_ended();
+    Q_EMIT session_ended();
 }
 
 void StudyModeView::on_score_error(const QString& message) {
     if (!scoring_ || sender() != score_worker_) return;
     scoring_ = false;
     release_score_worker();
-    emit scoring_finished(false);
+    Q_EMIT scoring_finished(false);
     show_zero_score_results();
     MessageBox::warning(this, QStringLiteral("AI Scoring Unavailable"),
                         QStringLiteral("Could not score your recall. Please add an OpenAI API "
@@ -510,8 +504,8 @@ void StudyModeView::show_zero_score_results() {
     results_view_->feedback_module()->set_text(
         QStringLiteral("Session was not completed. No AI analysis available."));
     show_page(ResultsPage);
-    emit phase_changed(QStringLiteral("results"));
-    emit session_ended();
+    Q_EMIT phase_changed(QStringLiteral("results"));
+    Q_EMIT session_ended();
 }
 
 // Ending ---------------------------------------------------------------------------------
@@ -531,7 +525,7 @@ void StudyModeView::_cancel_session() {
     back_to_selection();
 }
 
-void StudyModeView::_on_distraction() { emit focus_changed(false); }
+void StudyModeView::_on_distraction() { Q_EMIT focus_changed(false); }
 
 void StudyModeView::back_to_selection() {
     session_timer_.stop();
@@ -541,8 +535,8 @@ void StudyModeView::back_to_selection() {
     if (material_worker_) material_worker_->cancel();
     cleanup_viewers();
     show_page(SelectionPage);
-    emit session_ended();
-    emit phase_changed(QStringLiteral("selection"));
+    Q_EMIT session_ended();
+    Q_EMIT phase_changed(QStringLiteral("selection"));
 }
 
 void StudyModeView::cleanup_viewers() {
@@ -575,10 +569,9 @@ void StudyModeView::zoom(bool in) {
 }
 
 void StudyModeView::update_theme() {
-    for (QWidget* page :
-         {static_cast<QWidget*>(selection_view_), static_cast<QWidget*>(reading_view_),
-          static_cast<QWidget*>(recall_view_), static_cast<QWidget*>(results_view_)}) {
-        QMetaObject::invokeMethod(page, "update_theme", Qt::DirectConnection);
+    for (Themed* page : std::initializer_list<Themed*>{selection_view_, reading_view_, recall_view_,
+                                                       results_view_}) {
+        page->update_theme();
     }
     update();
 }

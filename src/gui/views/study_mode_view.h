@@ -21,6 +21,7 @@
 
 #include "core/ai/recall_score_result.h"
 #include "core/database/records.h"
+#include "gui/views/screen.h"
 #include "gui/views/study/ai_score_worker.h"
 #include "gui/views/study/session_document.h"
 #include "gui/views/study/study_material_worker.h"
@@ -40,7 +41,7 @@ class StudyRecallView;
 class StudyResultsView;
 class StudySelectionView;
 
-class StudyModeView : public QWidget {
+class StudyModeView : public QWidget, public Screen {
     Q_OBJECT
 public:
     enum Page { SelectionPage = 0, ReadingPage = 1, RecallPage = 2, ResultsPage = 3 };
@@ -54,8 +55,8 @@ public:
 
     // Peek key and instructions from the configuration, the subject chooser and the
     // document list for all subjects; the document selection is lost.
-    Q_INVOKABLE void refresh();
-    Q_INVOKABLE void update_theme();
+    void refresh() override;
+    void update_theme() override;
 
     // The sidebar's session buttons and the window's reactions.
     void _end_reading_early();
@@ -99,10 +100,12 @@ public:
     StudyRecallView* recall_view() const { return recall_view_; }
     StudyResultsView* results_view() const { return results_view_; }
 
-signals:
+Q_SIGNALS:
     void session_started();
     void phase_changed(const QString& phase);
     void focus_changed(bool focused);
+    // Every second of a tracked session.
+    void focus_stats_changed(double focus_percent, int interruptions);
     void scoring_started();
     void scoring_finished(bool success);
     void session_ended();

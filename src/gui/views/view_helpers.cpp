@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QScrollArea>
+#include <QString>
 
 namespace kestrova {
 
@@ -26,6 +27,19 @@ QScrollArea* transparent_scroll_area(QWidget* content, QWidget* parent) {
     content->setStyleSheet(QStringLiteral("background: transparent;"));
     scroll->setWidget(content);
     return scroll;
+}
+
+QString group_thousands(qint64 value) {
+    // Digits of the magnitude, unsigned so that the lowest value has one too.
+    const quint64 magnitude =
+        value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    const QString digits = QString::number(magnitude);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += QLatin1Char(',');
+        grouped += digits[i];
+    }
+    return value < 0 ? QLatin1Char('-') + grouped : grouped;
 }
 
 }  // namespace kestrova

@@ -1,7 +1,10 @@
 // Pieces every screen of the window builds the same way.
 #pragma once
 
+#include <QtGlobal>
+
 class QLayout;
+class QString;
 class QScrollArea;
 class QWidget;
 
@@ -14,5 +17,8 @@ void clear_layout(QLayout* layout);
 
 // A frameless, vertically scrolling area over the screen's backdrop, holding `content`.
 QScrollArea* transparent_scroll_area(QWidget* content, QWidget* parent);
+
+// 1200000 -> "1,200,000", whatever the locale.
+QString group_thousands(qint64 value);
 
 }  // namespace kestrova

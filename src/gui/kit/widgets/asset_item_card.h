@@ -19,7 +19,7 @@ public:
 
     void update_theme() override;
 
-signals:
+Q_SIGNALS:
     void generate_clicked();
 
 private:

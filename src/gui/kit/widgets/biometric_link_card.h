@@ -5,6 +5,7 @@
 #include <QFrame>
 
 #include "gui/kit/depth_widget_mixin.h"
+#include "gui/kit/themed.h"
 
 class QImage;
 class QLabel;
@@ -14,7 +15,7 @@ namespace kestrova {
 
 class CalibrationRadar;
 
-class BiometricLinkCard : public QFrame, public DepthWidgetMixin {
+class BiometricLinkCard : public QFrame, public DepthWidgetMixin, public Themed {
     Q_OBJECT
 public:
     explicit BiometricLinkCard(QWidget* parent = nullptr);
@@ -27,7 +28,7 @@ public:
     void update_frame(const QPixmap& picture);
     void update_frame(const QImage& picture);
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
     CalibrationRadar* radar() const { return radar_; }
     QLabel* picture_label() const { return picture_label_; }

@@ -1,7 +1,6 @@
 #include "gui/kit/widgets/camera_preview_widget.h"
 
-#include <iostream>
-
+#include "core/console.h"
 #include "core/error.h"
 #include "gui/kit/camera_frames.h"
 #include "gui/kit/widgets/themed_sheet.h"
@@ -48,10 +47,10 @@ void CameraPreviewWidget::_process_frame(const cv::Mat& frame, bool,
         setPixmap(fitted_pixmap(image, size()));
         const double half_width = frame.cols / 2.0;
         const double half_height = frame.rows / 2.0;
-        emit tracking_update((landmarks.face_x - half_width) / half_width,
-                             (landmarks.face_y - half_height) / half_height, landmarks.detected);
+        Q_EMIT tracking_update((landmarks.face_x - half_width) / half_width,
+                               (landmarks.face_y - half_height) / half_height, landmarks.detected);
     } catch (const std::exception& error) {
-        std::cout << "Preview Error: " << error.what() << std::endl;
+        console::print(console::Category::Camera, "Preview Error: ", error.what());
     }
 }
 

@@ -34,7 +34,7 @@ public:
     void _process_frame(const cv::Mat& frame, bool is_looking,
                         const kestrova::FaceLandmarks& landmarks);
 
-signals:
+Q_SIGNALS:
     // The face centre from -1.0 to 1.0 on each axis, the frame's centre at 0.
     void tracking_update(double x, double y, bool detected);
 

@@ -5,12 +5,14 @@
 #include <QFrame>
 #include <QPoint>
 
+#include "gui/kit/themed.h"
+
 class QLabel;
 class QPushButton;
 
 namespace kestrova {
 
-class CustomTitleBar : public QFrame {
+class CustomTitleBar : public QFrame, public Themed {
     Q_OBJECT
 public:
     // `window` is the window the buttons and dragging act on; the bar starts as its
@@ -20,7 +22,7 @@ public:
     void set_title(const QString& text);
     QLabel* title_label() const { return title_label_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

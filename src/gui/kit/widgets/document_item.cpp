@@ -100,8 +100,9 @@ QPushButton* DocumentItem::make_button(const QString& text, const QString& sheet
     button->setFixedSize(26, 26);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(sheet);
-    connect(button, &QPushButton::clicked, this,
-            [this, signal] { emit(this->*signal)(card_id_, doc_type_); });
+    connect(button, &QPushButton::clicked, this, [this, signal] {
+        Q_EMIT(this->*signal)(card_id_, doc_type_);
+    });
     return button;
 }
 
@@ -119,7 +120,7 @@ void DocumentItem::set_selected(bool selected) {
 }
 
 void DocumentItem::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit clicked(card_id_, doc_type_);
+    if (event->button() == Qt::LeftButton) Q_EMIT clicked(card_id_, doc_type_);
     QFrame::mousePressEvent(event);
 }
 

@@ -28,7 +28,7 @@ public:
     static QString meta_text(const QString& doc_type, int word_count, int page_count,
                              int study_count);
 
-signals:
+Q_SIGNALS:
     void clicked(qint64 card_id, const QString& doc_type);
     void study_clicked(qint64 card_id, const QString& doc_type);
     void delete_clicked(qint64 card_id, const QString& doc_type);

@@ -5,8 +5,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iostream>
 
+#include "core/console.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "pdf/document.h"
 
@@ -110,7 +110,7 @@ bool DocumentPreviewWidget::show_pdf_preview(const QByteArray& pdf_bytes, const 
             return true;
         }
     } catch (const std::exception& e) {
-        std::cout << "PDF preview error: " << e.what() << std::endl;
+        console::print(console::Category::Library, "PDF preview error: ", e.what());
         show_pdf_fallback(title, shown_reason(e));
         return false;
     }

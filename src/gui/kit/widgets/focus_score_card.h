@@ -6,13 +6,15 @@
 #include <QFrame>
 #include <functional>
 
+#include "gui/kit/themed.h"
+
 class QLabel;
 class QPropertyAnimation;
 class QTimer;
 
 namespace kestrova {
 
-class FocusScoreCard : public QFrame {
+class FocusScoreCard : public QFrame, public Themed {
     Q_OBJECT
     Q_PROPERTY(qreal aura_opacity READ aura_opacity WRITE set_aura_opacity)
 public:
@@ -37,7 +39,7 @@ public:
     // Replaces the draws of the roll (a fixed sequence, in tests).
     void set_random_source(RandomSource source) { random_ = std::move(source); }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
     QLabel* val;    // the score
     QLabel* i_val;  // the interruption count, two digits, written by the owner

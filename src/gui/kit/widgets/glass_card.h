@@ -4,15 +4,17 @@
 
 #include <QFrame>
 
+#include "gui/kit/themed.h"
+
 namespace kestrova {
 
-class GlassCard : public QFrame {
+class GlassCard : public QFrame, public Themed {
     Q_OBJECT
 public:
     explicit GlassCard(QWidget* parent = nullptr);
 
     // Re-reads the palette after a theme switch.
-    Q_INVOKABLE virtual void update_theme();
+    void update_theme() override;
 };
 
 }  // namespace kestrova

@@ -96,7 +96,7 @@ IntelSubjectCard::IntelSubjectCard(qint64 subject_id, const QString& name, int t
     connect(menu_btn_, &QPushButton::clicked, this,
             [this] { menu_->popup(menu_btn_->mapToGlobal(QPoint(0, menu_btn_->height()))); });
     connect(upload_btn_, &QPushButton::clicked, this,
-            [this] { emit upload_clicked(subject_id_, name_); });
+            [this] { Q_EMIT upload_clicked(subject_id_, name_); });
 }
 
 QMenu* IntelSubjectCard::build_menu() {
@@ -107,14 +107,14 @@ QMenu* IntelSubjectCard::build_menu() {
         "QMenu::item { padding: @spacing_sm @spacing_xl; border-radius: @radius_sm; }"
         "QMenu::item:selected { background-color: @surface_hover; }")));
     connect(menu->addAction(QStringLiteral("Edit")), &QAction::triggered, this,
-            [this] { emit edit_clicked(subject_id_, name_, color_); });
+            [this] { Q_EMIT edit_clicked(subject_id_, name_, color_); });
     connect(menu->addAction(QStringLiteral("Delete")), &QAction::triggered, this,
-            [this] { emit delete_clicked(subject_id_, name_); });
+            [this] { Q_EMIT delete_clicked(subject_id_, name_); });
     return menu;
 }
 
 void IntelSubjectCard::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit clicked(subject_id_, name_);
+    if (event->button() == Qt::LeftButton) Q_EMIT clicked(subject_id_, name_);
     QFrame::mousePressEvent(event);
 }
 

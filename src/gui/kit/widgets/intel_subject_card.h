@@ -23,7 +23,7 @@ public:
     // The Edit/Delete menu that the menu button opens.
     QMenu* menu() const { return menu_; }
 
-signals:
+Q_SIGNALS:
     void clicked(qint64 subject_id, const QString& name);
     void upload_clicked(qint64 subject_id, const QString& name);
     void edit_clicked(qint64 subject_id, const QString& name, const QString& color);

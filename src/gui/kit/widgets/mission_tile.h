@@ -6,6 +6,7 @@
 #include <QFrame>
 
 #include "gui/kit/depth_widget_mixin.h"
+#include "gui/kit/themed.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +14,7 @@ class QPushButton;
 
 namespace kestrova {
 
-class MissionTile : public QFrame, public DepthWidgetMixin {
+class MissionTile : public QFrame, public DepthWidgetMixin, public Themed {
     Q_OBJECT
 public:
     MissionTile(const QString& caption, const QString& value, const QString& unit,
@@ -26,7 +27,7 @@ public:
     QPushButton* minus_btn() const { return minus_btn_; }
     QPushButton* plus_btn() const { return plus_btn_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
 protected:
     void enterEvent(QEnterEvent* event) override;

@@ -4,11 +4,13 @@
 
 #include <QFrame>
 
+#include "gui/kit/themed.h"
+
 class QLabel;
 
 namespace kestrova {
 
-class StatCard : public QFrame {
+class StatCard : public QFrame, public Themed {
     Q_OBJECT
 public:
     StatCard(const QString& title, const QString& value, const QString& color = QString(),
@@ -22,7 +24,7 @@ public:
 
     QLabel* value_label() const { return value_label_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
 private:
     QString value_sheet(const QString& color) const;

@@ -67,7 +67,7 @@ void IntelAssetCard::update_theme() {
 }
 
 void IntelAssetCard::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit clicked(subject_id_, name_);
+    if (event->button() == Qt::LeftButton) Q_EMIT clicked(subject_id_, name_);
     QFrame::mousePressEvent(event);
 }
 

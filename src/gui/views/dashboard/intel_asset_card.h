@@ -4,11 +4,13 @@
 
 #include <QFrame>
 
+#include "gui/kit/themed.h"
+
 class QLabel;
 
 namespace kestrova {
 
-class IntelAssetCard : public QFrame {
+class IntelAssetCard : public QFrame, public Themed {
     Q_OBJECT
 public:
     IntelAssetCard(qint64 subject_id, const QString& name, qint64 topic_count, qint64 card_count,
@@ -21,9 +23,9 @@ public:
     QLabel* meta_label() const { return meta_label_; }
     QLabel* arrow_label() const { return arrow_label_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
-signals:
+Q_SIGNALS:
     void clicked(qint64 subject_id, const QString& name);
 
 protected:

@@ -5,12 +5,13 @@
 #include <QFrame>
 
 #include "gui/kit/depth_widget_mixin.h"
+#include "gui/kit/themed.h"
 
 class QLabel;
 
 namespace kestrova {
 
-class MetricTile : public QFrame, public DepthWidgetMixin {
+class MetricTile : public QFrame, public DepthWidgetMixin, public Themed {
     Q_OBJECT
 public:
     MetricTile(const QString& caption, const QString& value, const QString& unit,
@@ -20,7 +21,7 @@ public:
     QLabel* val() const { return val_; }
     QLabel* unit_label() const { return unit_lbl_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
 protected:
     void enterEvent(QEnterEvent* event) override;

@@ -70,7 +70,7 @@ MissionCard::MissionCard(const MissionCardData& mission, QWidget* parent)
     if (!mission.automated) {
         status_btn_->setCursor(Qt::PointingHandCursor);
         connect(status_btn_, &QPushButton::clicked, this,
-                [this] { emit check_clicked(mission_.habit_id); });
+                [this] { Q_EMIT check_clicked(mission_.habit_id); });
     }
     layout->addWidget(status_btn_);
 

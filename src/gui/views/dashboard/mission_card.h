@@ -6,6 +6,7 @@
 #include <QFrame>
 
 #include "gui/kit/depth_widget_mixin.h"
+#include "gui/kit/themed.h"
 
 class QLabel;
 class QProgressBar;
@@ -25,7 +26,7 @@ struct MissionCardData {
     qint64 reward = 0;
 };
 
-class MissionCard : public QFrame, public DepthWidgetMixin {
+class MissionCard : public QFrame, public DepthWidgetMixin, public Themed {
     Q_OBJECT
 public:
     explicit MissionCard(const MissionCardData& mission, QWidget* parent = nullptr);
@@ -40,9 +41,9 @@ public:
     QLabel* progress_label() const { return progress_label_; }
     QPushButton* status_button() const { return status_btn_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
-signals:
+Q_SIGNALS:
     void check_clicked(qint64 habit_id);
 
 protected:

@@ -2,8 +2,8 @@
 
 #include "core/config.h"
 #include "gui/db/gui_database.h"
-#include "gui/views/library/document_content.h"
-#include "gui/views/library/document_import.h"
+#include "gui/dialogs/import/document_import.h"
+#include "gui/documents/document_content.h"
 #include "gui/views/library/generated_cards.h"
 #include "pdf/document.h"
 
@@ -52,7 +52,7 @@ void GenerationWorker::run() {
     try {
         const std::optional<Card> card = db_.get_card(card_id_);
         if (!card) {
-            emit error(QStringLiteral("Error: Document not found"));
+            Q_EMIT error(QStringLiteral("Error: Document not found"));
             return;
         }
 
@@ -61,17 +61,17 @@ void GenerationWorker::run() {
             try {
                 text = pdf_card_text(card->content);
             } catch (const std::exception& e) {
-                emit error(QStringLiteral("PDF extract error: ") + QString::fromUtf8(e.what()));
+                Q_EMIT error(QStringLiteral("PDF extract error: ") + QString::fromUtf8(e.what()));
                 return;
             }
         }
 
-        emit status(QStringLiteral("CONSULTING_AI_ORACLE..."));
+        Q_EMIT status(QStringLiteral("CONSULTING_AI_ORACLE..."));
         // The configured key wins; the environment serves only when it is empty.
         const QuestionGenerator generator(load_config().openai.api_key);
         const GeneratedQuestionSet result = generator.generate_questions(text);
         if (result.is_object() && result.contains("error")) {
-            emit error(QStringLiteral("AI ERROR: ") + json_message(result["error"]));
+            Q_EMIT error(QStringLiteral("AI ERROR: ") + json_message(result["error"]));
             return;
         }
         check_question_set(result);
@@ -84,9 +84,9 @@ void GenerationWorker::run() {
             topic = found && !found->name.empty() ? found->name : DOCUMENTS_TOPIC;
         }
         store_generated_cards(db_, subject, topic, result);
-        emit finished(result);
+        Q_EMIT finished(result);
     } catch (const std::exception& e) {
-        emit error(QString::fromUtf8(e.what()));
+        Q_EMIT error(QString::fromUtf8(e.what()));
     }
 }
 

@@ -37,7 +37,7 @@ public:
     // The work itself, blocking, on the calling thread.
     void run();
 
-signals:
+Q_SIGNALS:
     void finished(const nlohmann::ordered_json& result);
     void error(const QString& message);
     void status(const QString& text);

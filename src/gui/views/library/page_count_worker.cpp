@@ -3,7 +3,7 @@
 #include <QLoggingCategory>
 
 #include "gui/db/gui_database.h"
-#include "gui/views/library/document_content.h"
+#include "gui/documents/document_content.h"
 #include "pdf/document.h"
 
 Q_LOGGING_CATEGORY(lcPageCount, "kestrova.gui.library.pages", QtInfoMsg)
@@ -50,9 +50,9 @@ void PageCountWorker::run() {
         } catch (const std::exception& e) {
             qCWarning(lcPageCount) << "Reading a PDF to count its pages failed:" << e.what();
         }
-        emit counted(card_id, pages);
+        Q_EMIT counted(card_id, pages);
     }
-    emit finished();
+    Q_EMIT finished();
 }
 
 }  // namespace kestrova

@@ -35,7 +35,7 @@ public:
     // Pages of a PDF's bytes; 0, with a warning, when they are not a readable PDF.
     static int count_pages(const QByteArray& bytes);
 
-signals:
+Q_SIGNALS:
     // A document that cannot be read or is no longer a PDF counts 0 pages.
     void counted(qint64 card_id, int pages);
     void finished();

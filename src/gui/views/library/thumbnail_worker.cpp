@@ -28,9 +28,9 @@ void ThumbnailWorker::run() {
     try {
         const QImage image =
             DocumentPreviewWidget::render_thumbnail(bytes_, pdf::PageLimits{}, &cancelled_);
-        emit finished(card_id_, image);
+        Q_EMIT finished(card_id_, image);
     } catch (const std::exception& e) {
-        emit error(card_id_, DocumentPreviewWidget::shown_reason(e));
+        Q_EMIT error(card_id_, DocumentPreviewWidget::shown_reason(e));
     }
 }
 

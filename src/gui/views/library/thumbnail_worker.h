@@ -29,7 +29,7 @@ public:
     // The work itself, blocking, on the calling thread.
     void run();
 
-signals:
+Q_SIGNALS:
     void finished(qint64 card_id, const QImage& thumbnail);
     void error(qint64 card_id, const QString& message);
 

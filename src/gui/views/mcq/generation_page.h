@@ -51,7 +51,7 @@ public:
 
     void update_theme();
 
-signals:
+Q_SIGNALS:
     void back_clicked();
     void generate_clicked();
     void subject_chosen(const QString& name);

@@ -29,19 +29,19 @@ void GenerationWorker::wait() {
 
 void GenerationWorker::run() {
     try {
-        emit status(QStringLiteral("Analyzing text..."));
+        Q_EMIT status(QStringLiteral("Analyzing text..."));
         const QuestionGenerator generator(api_key_);
         const GeneratedQuestionSet result =
             generator.generate_questions(source_text_.toStdString());
         if (result.is_object() && result.contains("error")) {
             const auto& message = result["error"];
-            emit error(QString::fromStdString(message.is_string() ? message.get<std::string>()
-                                                                  : message.dump()));
+            Q_EMIT error(QString::fromStdString(message.is_string() ? message.get<std::string>()
+                                                                    : message.dump()));
             return;
         }
-        emit finished(result);
+        Q_EMIT finished(result);
     } catch (const std::exception& e) {
-        emit error(QString::fromUtf8(e.what()));
+        Q_EMIT error(QString::fromUtf8(e.what()));
     }
 }
 

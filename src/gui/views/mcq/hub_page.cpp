@@ -92,7 +92,7 @@ HubPage::HubPage(QWidget* parent) : QWidget(parent) {
     connect(upload_btn_, &QPushButton::clicked, this, &HubPage::upload_clicked);
     connect(generate_btn_, &QPushButton::clicked, this, &HubPage::generate_clicked);
     connect(table_, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { emit row_activated(row); });
+            [this](int row, int) { Q_EMIT row_activated(row); });
 
     update_theme();
 }
@@ -115,7 +115,7 @@ bool HubPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && table_->currentRow() >= 0) {
-            emit row_activated(table_->currentRow());
+            Q_EMIT row_activated(table_->currentRow());
             return true;
         }
     }

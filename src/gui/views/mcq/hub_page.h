@@ -28,7 +28,7 @@ public:
 
     void update_theme();
 
-signals:
+Q_SIGNALS:
     void help_clicked();
     void upload_clicked();
     void generate_clicked();

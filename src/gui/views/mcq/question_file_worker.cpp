@@ -25,9 +25,9 @@ void QuestionFileWorker::wait() {
 
 void QuestionFileWorker::run() {
     try {
-        emit finished(read_question_file(std::filesystem::path(path_.toStdU16String())));
+        Q_EMIT finished(read_question_file(std::filesystem::path(path_.toStdU16String())));
     } catch (const std::exception& e) {
-        emit error(QString::fromUtf8(e.what()));
+        Q_EMIT error(QString::fromUtf8(e.what()));
     }
 }
 

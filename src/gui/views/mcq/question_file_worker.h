@@ -30,7 +30,7 @@ public:
     // The work itself, blocking, on the calling thread.
     void run();
 
-signals:
+Q_SIGNALS:
     // The usable questions of the file, possibly none.
     void finished(const kestrova::QuestionList& questions);
     void error(const QString& message);

@@ -46,7 +46,7 @@ public:
 
     void update_theme();
 
-signals:
+Q_SIGNALS:
     void quit_clicked();
     void submit_clicked();
     void next_clicked();

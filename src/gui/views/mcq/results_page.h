@@ -31,7 +31,7 @@ public:
 
     void update_theme();
 
-signals:
+Q_SIGNALS:
     void review_clicked();
     void finish_clicked();
 

@@ -28,7 +28,7 @@ public:
 
     void update_theme();
 
-signals:
+Q_SIGNALS:
     void back_clicked();
 
 private:

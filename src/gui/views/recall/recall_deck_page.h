@@ -40,7 +40,7 @@ public:
 
     void update_theme();
 
-signals:
+Q_SIGNALS:
     // "STUDY NOW", or a double-click on a row.
     void start_requested();
 

@@ -106,7 +106,7 @@ QWidget* RecallPracticePage::build_buttons() {
         button->setMinimumSize(100, 50);
         button->setCursor(Qt::PointingHandCursor);
         const int quality = grade.quality;
-        connect(button, &QPushButton::clicked, this, [this, quality] { emit graded(quality); });
+        connect(button, &QPushButton::clicked, this, [this, quality] { Q_EMIT graded(quality); });
         row->addWidget(button);
         grade_buttons_.push_back(button);
     }

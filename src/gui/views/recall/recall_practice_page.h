@@ -43,7 +43,7 @@ public:
 
     void update_theme();
 
-signals:
+Q_SIGNALS:
     void reveal_clicked();
     // The SM-2 quality of the grade the user gave.
     void graded(int quality);

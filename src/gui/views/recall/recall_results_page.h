@@ -29,7 +29,7 @@ public:
 
     void update_theme();
 
-signals:
+Q_SIGNALS:
     // "Practice Again" and "Done" both lead back to the deck choice.
     void finished();
 

@@ -1,8 +1,9 @@
 #include "gui/views/settings/app_restart.h"
 
+#include "core/console.h"
+
 #include <QCoreApplication>
 #include <QProcess>
-#include <iostream>
 
 namespace kestrova {
 
@@ -29,7 +30,8 @@ void AppRestart::restart() {
         [] {
             const QString program = QCoreApplication::applicationFilePath();
             if (!QProcess::startDetached(program, QCoreApplication::arguments().mid(1))) {
-                std::cout << "[Settings] Could not start " << program.toStdString() << std::endl;
+                console::print(console::Category::Settings, "[Settings] Could not start ",
+                               program.toStdString());
             }
         },
         Qt::SingleShotConnection);

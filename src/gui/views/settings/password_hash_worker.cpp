@@ -17,9 +17,9 @@ PasswordHashWorker::~PasswordHashWorker() {
 void PasswordHashWorker::run() {
     try {
         const std::string hash = hash_admin_password(password_);
-        emit hashed(QString::fromStdString(hash));
+        Q_EMIT hashed(QString::fromStdString(hash));
     } catch (const std::exception& failure) {
-        emit error(QString::fromStdString(failure.what()));
+        Q_EMIT error(QString::fromStdString(failure.what()));
     }
     // The clear text is not needed any longer.
     sodium_memzero(password_.data(), password_.size());

@@ -14,7 +14,7 @@ public:
     explicit PasswordHashWorker(std::string password, QObject* parent = nullptr);
     ~PasswordHashWorker() override;
 
-signals:
+Q_SIGNALS:
     // The hash in libsodium's text form.
     void hashed(QString hash);
     void error(QString message);

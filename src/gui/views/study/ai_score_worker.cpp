@@ -49,15 +49,15 @@ void AIScoreWorker::run() {
             score_recall(study_material_.toStdString(), user_recall_.toStdString(),
                          card_title_.toStdString(), std::nullopt, focus_penalty_percent_);
         QMetaObject::invokeMethod(
-            this, [this, result = std::move(result)] { emit finished(result); },
+            this, [this, result = std::move(result)] { Q_EMIT finished(result); },
             Qt::QueuedConnection);
     } catch (const std::exception& e) {
         const QString message = QString::fromUtf8(e.what());
         QMetaObject::invokeMethod(
-            this, [this, message] { emit error(message); }, Qt::QueuedConnection);
+            this, [this, message] { Q_EMIT error(message); }, Qt::QueuedConnection);
     } catch (...) {
         QMetaObject::invokeMethod(
-            this, [this] { emit error(QStringLiteral("Unknown scoring error")); },
+            this, [this] { Q_EMIT error(QStringLiteral("Unknown scoring error")); },
             Qt::QueuedConnection);
     }
 }

@@ -30,7 +30,7 @@ public:
     // Asks a running request to stop; the run then ends with an error.
     void cancel();
 
-signals:
+Q_SIGNALS:
     void finished(const kestrova::RecallScoreResult& result);
     void error(const QString& message);
 

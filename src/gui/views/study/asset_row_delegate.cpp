@@ -12,7 +12,7 @@
 #include "gui/kit/icons.h"
 #include "gui/kit/widgets/asset_item_card.h"
 #include "gui/kit/widgets/themed_sheet.h"
-#include "gui/views/dashboard_view.h"
+#include "gui/views/view_helpers.h"
 
 namespace kestrova {
 
@@ -162,7 +162,7 @@ bool AssetRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         if (mouse->button() == Qt::LeftButton &&
             generate_button_rect(option.rect, index).contains(mouse->position().toPoint())) {
             // The whole click belongs to the button: the row keeps its selection.
-            if (type == QEvent::MouseButtonRelease) emit generate_clicked(index);
+            if (type == QEvent::MouseButtonRelease) Q_EMIT generate_clicked(index);
             return true;
         }
     }

@@ -51,7 +51,7 @@ public:
 
     void update_theme();
 
-signals:
+Q_SIGNALS:
     void generate_clicked(const QModelIndex& index);
 
 private:

@@ -5,11 +5,13 @@
 #include <QFrame>
 #include <QString>
 
+#include "gui/kit/themed.h"
+
 class QLabel;
 
 namespace kestrova {
 
-class ChiseledModule : public QFrame {
+class ChiseledModule : public QFrame, public Themed {
     Q_OBJECT
 public:
     // `color_key` names the palette colour of the title.
@@ -24,7 +26,7 @@ public:
     QLabel* status_label() const { return status_label_; }
     QLabel* content_label() const { return content_label_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
 private:
     QString color_key_;

@@ -5,11 +5,13 @@
 #include <QFrame>
 #include <QString>
 
+#include "gui/kit/themed.h"
+
 class QLabel;
 
 namespace kestrova {
 
-class ModularTile : public QFrame {
+class ModularTile : public QFrame, public Themed {
     Q_OBJECT
 public:
     // `color_key` names the palette colour of the value, so a theme switch recolours it.
@@ -23,7 +25,7 @@ public:
     QLabel* caption_label() const { return caption_label_; }
     QLabel* value_label() const { return value_label_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
 private:
     QString color_key_;

@@ -1,8 +1,7 @@
 #include "gui/views/study/study_material_worker.h"
 
-#include <iostream>
-
-#include "gui/views/library/document_content.h"
+#include "core/console.h"
+#include "gui/documents/document_content.h"
 #include "gui/views/study/session_arithmetic.h"
 #include "pdf/document.h"
 
@@ -21,7 +20,7 @@ void StudyMaterialWorker::start() {
     if (is_running()) return;
     thread_.reset(QThread::create([this] {
         QString material = build();
-        if (!cancelled_) emit finished(material);
+        if (!cancelled_) Q_EMIT finished(material);
     }));
     thread_->start();
 }
@@ -55,7 +54,7 @@ QString StudyMaterialWorker::build() {
             }
         } catch (const std::exception& e) {
             // The reading screen shows the broken PDF's error; the rest still counts.
-            std::cout << "Error extracting PDF text: " << e.what() << std::endl;
+            console::print(console::Category::Study, "Error extracting PDF text: ", e.what());
         }
     }
     if (cancelled_) return {};

@@ -40,7 +40,7 @@ public:
     // The work itself, blocking, on the calling thread; empty when cancelled.
     QString build();
 
-signals:
+Q_SIGNALS:
     void finished(const QString& material);
 
 private:

@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "gui/documents/document_content.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
-#include "gui/views/library/document_content.h"
 #include "gui/views/study/study_document_widgets.h"
 #include "gui/views/study/study_recall_view.h"
 

@@ -130,9 +130,9 @@ bool StudyReadingView::eventFilter(QObject* watched, QEvent* event) {
             // A wheel that does not turn (a touchpad's end of gesture) zooms neither way.
             const int turn = wheel->angleDelta().y();
             if (turn > 0) {
-                emit zoom_in_clicked();
+                Q_EMIT zoom_in_clicked();
             } else if (turn < 0) {
-                emit zoom_out_clicked();
+                Q_EMIT zoom_out_clicked();
             }
             wheel->accept();
             return true;

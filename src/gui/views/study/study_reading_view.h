@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "gui/kit/depth_widget_mixin.h"
+#include "gui/kit/themed.h"
 
 class QFrame;
 class QLabel;
@@ -16,7 +17,7 @@ class QVBoxLayout;
 
 namespace kestrova {
 
-class StudyReadingView : public QWidget, public DepthWidgetMixin {
+class StudyReadingView : public QWidget, public DepthWidgetMixin, public Themed {
     Q_OBJECT
 public:
     explicit StudyReadingView(QWidget* parent = nullptr);
@@ -34,9 +35,9 @@ public:
     QPushButton* zoom_in_button() const { return zoom_in_btn_; }
     QPushButton* zoom_out_button() const { return zoom_out_btn_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
-signals:
+Q_SIGNALS:
     void zoom_in_clicked();
     void zoom_out_clicked();
 

@@ -96,7 +96,7 @@ void StudyRecallView::watch_wheel(QWidget* widget) {
 bool StudyRecallView::take_peek_wheel(QEvent* event) {
     if (recall_stack_->currentIndex() != 1) return false;
     auto* wheel = static_cast<QWheelEvent*>(event);
-    emit peek_wheel(wheel->angleDelta().y());
+    Q_EMIT peek_wheel(wheel->angleDelta().y());
     wheel->accept();
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "gui/kit/themed.h"
+
 class QFrame;
 class QLabel;
 class QStackedWidget;
@@ -13,7 +15,7 @@ class QTextEdit;
 
 namespace kestrova {
 
-class StudyRecallView : public QWidget {
+class StudyRecallView : public QWidget, public Themed {
     Q_OBJECT
 public:
     explicit StudyRecallView(QWidget* parent = nullptr);
@@ -29,9 +31,9 @@ public:
     QTabWidget* peek_tabs() const { return peek_tabs_; }
     QLabel* peek_hint_label() const { return peek_hint_label_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
-signals:
+Q_SIGNALS:
     // A wheel turned anywhere over the screen while the peek page shows; the
     // coordinator scrolls the current peek tab by it.
     void peek_wheel(int angle_delta_y);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "gui/kit/themed.h"
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -16,7 +18,7 @@ namespace kestrova {
 class ChiseledModule;
 class ModularTile;
 
-class StudyResultsView : public QWidget {
+class StudyResultsView : public QWidget, public Themed {
     Q_OBJECT
 public:
     static constexpr int SCORE_STEPS = 70;
@@ -48,9 +50,9 @@ public:
     // One step of the count; the timer calls it, tests call it to skip real time.
     void _tick();
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
-signals:
+Q_SIGNALS:
     void done_clicked();
 
 protected:

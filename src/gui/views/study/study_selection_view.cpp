@@ -13,19 +13,19 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iostream>
 
 #include "core/config.h"
+#include "core/console.h"
 #include "core/error.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/dialogs/write_failure.h"
 #include "gui/kit/camera_frames.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/calibration_radar.h"
 #include "gui/kit/widgets/mission_tile.h"
 #include "gui/kit/widgets/themed_sheet.h"
-#include "gui/message_box.h"
 #include "gui/views/study/asset_row_delegate.h"
 #include "gui/views/study/study_tile_stepper.h"
-#include "gui/write_failure.h"
 #include "vision/camera_worker.h"
 
 namespace kestrova {
@@ -80,7 +80,7 @@ StudySelectionView::StudySelectionView(QWidget* parent) : QWidget(parent) {
     start_btn_->setCursor(Qt::PointingHandCursor);
     layout->addWidget(start_btn_);
     connect(start_btn_, &QPushButton::clicked, this,
-            [this] { emit start_session_clicked(current_config()); });
+            [this] { Q_EMIT start_session_clicked(current_config()); });
 
     preview_delay_.setSingleShot(true);
     preview_delay_.setInterval(PREVIEW_DELAY_MS);
@@ -227,7 +227,7 @@ QLayout* StudySelectionView::build_vault() {
     vault->addWidget(docs_list_, 1);
 
     connect(subject_combo_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) emit subject_changed(subject_combo_->itemText(index));
+        if (index >= 0) Q_EMIT subject_changed(subject_combo_->itemText(index));
     });
     connect(docs_list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &StudySelectionView::track_selection);
@@ -267,7 +267,7 @@ void StudySelectionView::track_selection(const QItemSelection& selected,
             selection_order_.push_back(row);
         }
     }
-    emit selection_changed();
+    Q_EMIT selection_changed();
 }
 
 std::vector<CardListing> StudySelectionView::selected_documents() const {
@@ -295,7 +295,7 @@ void StudySelectionView::set_subjects(const std::vector<std::string>& names) {
         for (const std::string& name : names) subject_combo_->addItem(QString::fromStdString(name));
         subject_combo_->setCurrentIndex(0);
     }
-    emit subject_changed(ALL_SUBJECTS);
+    Q_EMIT subject_changed(ALL_SUBJECTS);
 }
 
 StudySessionConfig StudySelectionView::current_config() const {
@@ -384,7 +384,7 @@ void StudySelectionView::_show_preview_frame(const cv::Mat& frame) {
         const QSize size = camera_preview_->size();
         if (!size.isEmpty()) camera_preview_->setPixmap(covering_pixmap(image, size));
     } catch (const std::exception& error) {
-        std::cout << "Preview frame error: " << error.what() << std::endl;
+        console::print(console::Category::Study, "Preview frame error: ", error.what());
     }
 }
 
@@ -394,7 +394,7 @@ void StudySelectionView::save_show_overlay(bool show) {
         config.eyetrack.show_overlay = show;
         save_config(config);
     } catch (const std::exception& error) {
-        std::cout << "Error saving settings: " << error.what() << std::endl;
+        console::print(console::Category::Study, "Error saving settings: ", error.what());
         tell_not_saved(this, QStringLiteral("The overlay setting"), error);
     }
 }

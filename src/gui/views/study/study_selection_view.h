@@ -13,6 +13,7 @@
 
 #include "core/database/records.h"
 #include "gui/kit/camera_feed.h"
+#include "gui/kit/themed.h"
 #include "gui/views/study/study_session_config.h"
 
 class QCheckBox;
@@ -33,7 +34,7 @@ class CameraWorker;
 class MissionTile;
 class StudyTileStepper;
 
-class StudySelectionView : public QWidget {
+class StudySelectionView : public QWidget, public Themed {
     Q_OBJECT
 public:
     explicit StudySelectionView(QWidget* parent = nullptr);
@@ -81,9 +82,9 @@ public:
     QLabel* camera_preview() const { return camera_preview_; }
     CalibrationRadar* radar() const { return radar_; }
 
-    Q_INVOKABLE void update_theme();
+    void update_theme() override;
 
-signals:
+Q_SIGNALS:
     void start_session_clicked(const kestrova::StudySessionConfig& config);
     void subject_changed(const QString& subject);
     void selection_changed();

@@ -1,21 +1,19 @@
-#include "gui/startup.h"
+#include "gui/shell/startup.h"
 
 #include <QStyleFactory>
 #include <QTimer>
 #include <filesystem>
-#include <iostream>
 #include <typeinfo>
 
 #include "core/crash_log.h"
 #include "core/dotenv.h"
-#include "core/hardcore_marker.h"
 #include "core/instance_control.h"
 #include "core/paths.h"
-#include "gui/kestrova_application.h"
-#include "gui/main_window.h"
-#include "gui/message_box.h"
-#include "gui/platform/crash_box.h"
-#include "gui/startup_failure.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/shell/kestrova_application.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/runtime_error_report.h"
+#include "gui/shell/startup_failure.h"
 
 namespace kestrova {
 namespace {
@@ -39,17 +37,6 @@ void load_interface_components() {
 }
 
 }  // namespace
-
-int report_runtime_error(const std::string& error, const std::string& trace) {
-    // Keyboard and taskbar first: the crash box must be reachable.
-    release_hardcore_on_crash();
-    const std::string message = "Runtime Error: " + error + "\n" + trace;
-    std::cout << message << std::endl;
-    log_error(message);
-    platform::show_crash_box("Kestrova Crash",
-                             "Critical Error:\n" + error + "\n\nSee crash_log.txt");
-    return 1;
-}
 
 int run_guarded(const std::function<int()>& body) {
     try {

@@ -1,8 +1,8 @@
-#include "gui/views/library/import_check_worker.h"
+#include "gui/dialogs/import/import_check_worker.h"
 
 #include <QFileInfo>
 
-#include "gui/views/library/import_check.h"
+#include "gui/dialogs/import/import_check.h"
 
 namespace kestrova {
 
@@ -30,7 +30,8 @@ void ImportCheckWorker::wait() {
 void ImportCheckWorker::run() {
     reasons_.assign(files_.size(), QString());
     if (!files_.empty() && QFileInfo::exists(files_.front().path)) {
-        emit status(QStringLiteral("Reading %1...").arg(QFileInfo(files_.front().path).fileName()));
+        Q_EMIT status(
+            QStringLiteral("Reading %1...").arg(QFileInfo(files_.front().path).fileName()));
         if (card_type_ == QLatin1String("pdf")) {
             QByteArray bytes;
             preview_ = pdf_import_preview(files_.front().path, bytes, &cancelled_);
@@ -43,7 +44,8 @@ void ImportCheckWorker::run() {
     }
     for (std::size_t i = 0; i < files_.size() && !cancelled_; ++i) {
         if (files_.size() > 1) {
-            emit status(QStringLiteral("Checking file %1 of %2...").arg(i + 1).arg(files_.size()));
+            Q_EMIT status(
+                QStringLiteral("Checking file %1 of %2...").arg(i + 1).arg(files_.size()));
         }
         ImportFileEntry entry = files_[i];
         if (i == 0) entry.bytes = first_bytes_;
@@ -55,7 +57,7 @@ void ImportCheckWorker::run() {
             reasons_[0] = QString(preview_.text).remove(QStringLiteral("Error reading PDF: "));
         }
     }
-    emit finished();
+    Q_EMIT finished();
 }
 
 }  // namespace kestrova

@@ -1,4 +1,4 @@
-#include "gui/sheared_sidebar.h"
+#include "gui/shell/sheared_sidebar.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>

@@ -9,9 +9,10 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTextEdit>
-#include <iostream>
 
 #include "core/config.h"
+#include "core/console.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/focus/eye_tracking_widget.h"
 #include "gui/kit/camera_frames.h"
 #include "gui/kit/juice_manager.h"
@@ -19,12 +20,11 @@
 #include "gui/kit/widgets/biometric_link_card.h"
 #include "gui/kit/widgets/focus_net_graph.h"
 #include "gui/kit/widgets/focus_score_card.h"
-#include "gui/main_window.h"
-#include "gui/message_box.h"
 #include "gui/overlay/session_indicator.h"
 #include "gui/session/hardcore_mode.h"
 #include "gui/session/peak_glow_overlay.h"
 #include "gui/session/session_panel.h"
+#include "gui/shell/main_window.h"
 #include "gui/views/study/study_recall_view.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
@@ -55,7 +55,7 @@ QString format_session_clock(std::int64_t seconds) {
 }
 
 StudyModeView* MainWindow::study_mode() const {
-    return qobject_cast<StudyModeView*>(screen(STUDY_MODE_INDEX));
+    return qobject_cast<StudyModeView*>(screen(ScreenIndex::StudyMode));
 }
 
 EyeTrackingWidget* MainWindow::eye_tracking_widget() const {
@@ -85,6 +85,10 @@ void MainWindow::connect_study_mode() {
     connect(study, &StudyModeView::scoring_finished, this,
             [this](bool) { session_panel_->set_scoring(false); });
     connect(study, &StudyModeView::focus_changed, this, &MainWindow::_on_focus_changed);
+    connect(study, &StudyModeView::focus_stats_changed, this,
+            [this](double focus_percent, int interruptions) {
+                update_focus_stats(focus_percent, interruptions);
+            });
 
     connect(session_panel_, &SessionPanel::ready_to_recall_clicked, study,
             &StudyModeView::_end_reading_early);
@@ -92,7 +96,7 @@ void MainWindow::connect_study_mode() {
             [study] { study->_submit_recall(study->recall_view()->recall_text()->toPlainText()); });
     connect(session_panel_, &SessionPanel::cancel_clicked, study, &StudyModeView::_cancel_session);
     connect(session_panel_, &SessionPanel::abort_clicked, this, &MainWindow::_abort_session);
-    std::cout << "[MainWindow] Study mode signals connected" << std::endl;
+    console::print(console::Category::App, "[MainWindow] Study mode signals connected");
 }
 
 void MainWindow::_on_session_started() {

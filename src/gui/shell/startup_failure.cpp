@@ -1,13 +1,13 @@
-#include "gui/startup_failure.h"
+#include "gui/shell/startup_failure.h"
 
 #include <QApplication>
-#include <iostream>
 
 #include "core/config.h"
+#include "core/console.h"
 #include "core/database/store_open_error.h"
 #include "core/hardcore_marker.h"
 #include "gui/db/gui_database.h"
-#include "gui/message_box.h"
+#include "gui/dialogs/message_box.h"
 
 namespace kestrova {
 namespace {
@@ -38,7 +38,7 @@ std::string way_out(StoreProblem problem) {
 }
 
 void show_failure(const std::string& text) {
-    std::cout << "Startup Error: " << text << std::endl;
+    console::print(console::Category::App, "Startup Error: ", text);
     MessageBox::critical(nullptr, QString::fromLatin1(STARTUP_FAILURE_TITLE),
                          QString::fromStdString(text));
 }

@@ -1,9 +1,9 @@
-#include "gui/kestrova_application.h"
+#include "gui/shell/kestrova_application.h"
 
 #include <typeinfo>
 
 #include "core/crash_log.h"
-#include "gui/startup.h"
+#include "gui/shell/runtime_error_report.h"
 
 namespace kestrova {
 

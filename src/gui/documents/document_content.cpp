@@ -1,4 +1,4 @@
-#include "gui/views/library/document_content.h"
+#include "gui/documents/document_content.h"
 
 #include <QFile>
 #include <array>

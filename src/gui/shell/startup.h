@@ -21,11 +21,6 @@ int run_kestrova(int argc, char** argv);
 int run_gui(int argc, char** argv, GUIDatabase* db = nullptr,
             std::optional<AppConfig> config = std::nullopt);
 
-// The handling of a failure that escaped the running interface: prints
-// "Runtime Error: {error}" with the trace, appends it to the crash log, shows the
-// "Kestrova Crash" box. Returns the exit code (1).
-int report_runtime_error(const std::string& error, const std::string& trace);
-
 // Runs `body` under the entry's guard (the part of run_kestrova after loading).
 int run_guarded(const std::function<int()>& body);
 

@@ -1,10 +1,10 @@
-#include "gui/views/library/document_import.h"
+#include "gui/dialogs/import/document_import.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
 #include "gui/db/gui_database.h"
-#include "gui/views/library/import_check.h"
+#include "gui/dialogs/import/import_check.h"
 
 namespace kestrova {
 

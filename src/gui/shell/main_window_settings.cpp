@@ -4,7 +4,7 @@
 // and after a sign-out, the lock screen.
 #include "core/auth/supabase_manager.h"
 #include "core/config.h"
-#include "gui/main_window.h"
+#include "gui/shell/main_window.h"
 #include "gui/views/settings_view.h"
 
 namespace kestrova {
@@ -15,7 +15,7 @@ void MainWindow::connect_settings(SettingsView* settings) {
     // A sign-out ends the stored session and locks the window over the dashboard.
     connect(settings, &SettingsView::logout_requested, this, [this] {
         (supabase_ ? supabase_ : &get_supabase_manager())->clear_session();
-        _navigate(0);
+        _navigate(ScreenIndex::Dashboard);
         _show_login_overlay();
     });
 }

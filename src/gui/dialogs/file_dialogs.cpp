@@ -1,4 +1,4 @@
-#include "gui/file_dialogs.h"
+#include "gui/dialogs/file_dialogs.h"
 
 #include <QFileDialog>
 

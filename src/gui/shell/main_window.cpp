@@ -1,28 +1,26 @@
-#include "gui/main_window.h"
+#include "gui/shell/main_window.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMetaMethod>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <iostream>
 
+#include "core/console.h"
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/kit/icons.h"
 #include "gui/kit/styles.h"
+#include "gui/kit/themed.h"
 #include "gui/kit/widgets/custom_title_bar.h"
-#include "gui/message_box.h"
-#include "gui/navigation_route.h"
-#include "gui/placeholder_view.h"
 #include "gui/session/hardcore_mode.h"
 #include "gui/session/session_panel.h"
-#include "gui/sheared_sidebar.h"
+#include "gui/shell/sheared_sidebar.h"
 #include "gui/views/analytics_view.h"
 #include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
@@ -34,37 +32,21 @@
 namespace kestrova {
 namespace {
 
-struct ScreenEntry {
-    const char* class_name;
+struct NavigationEntry {
     const char* caption_key;
     const char* icon;
 };
 
-constexpr int DASHBOARD_INDEX = 0;
-constexpr int LIBRARY_INDEX = 1;
-constexpr int MCQ_INDEX = 3;
-constexpr int RECALL_INDEX = 4;
-constexpr int ANALYTICS_INDEX = 5;
-constexpr int SETTINGS_INDEX = 6;
-
-// Stack order is the navigation index.
-constexpr ScreenEntry SCREENS[MainWindow::SCREEN_COUNT] = {
-    {"DashboardView", "nav.dashboard", "dashboard"},
-    {"LibraryView", "nav.library", "library"},
-    {"StudyModeView", "nav.study_mode", "school"},
-    {"MCQPracticeView", "nav.mcq_intel", "quiz"},
-    {"RecallView", "nav.recall", "psychology"},
-    {"AnalyticsView", "nav.analytics", "analytics"},
-    {"SettingsView", "nav.settings", "settings"},
+// In stack order.
+constexpr NavigationEntry NAVIGATION[SCREEN_COUNT] = {
+    {"nav.dashboard", "dashboard"}, {"nav.library", "library"},   {"nav.study_mode", "school"},
+    {"nav.mcq_intel", "quiz"},      {"nav.recall", "psychology"}, {"nav.analytics", "analytics"},
+    {"nav.settings", "settings"},
 };
 
 QString tr_key(const I18N& i18n, const char* key) { return QString::fromStdString(i18n.t(key)); }
 
-// Calls a no-argument slot or invokable by name when the object offers it.
-bool invoke_if_offered(QObject* object, const char* signature, const char* name) {
-    if (!object || object->metaObject()->indexOfMethod(signature) < 0) return false;
-    return QMetaObject::invokeMethod(object, name, Qt::DirectConnection);
-}
+ScreenIndex screen_at(int position) { return static_cast<ScreenIndex>(position); }
 
 }  // namespace
 
@@ -83,7 +65,7 @@ MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget
     setWindowTitle(QStringLiteral("kestrova v") + VERSION);
     setMinimumSize(1400, 900);
     build_ui();
-    connect_screens();
+    connect_dashboard();
     connect_study_mode();
     apply_theme(QString::fromStdString(config_.general.design));
 
@@ -142,7 +124,7 @@ void MainWindow::build_ui() {
     setCentralWidget(central);
 
     build_screens();
-    _navigate(0);
+    _navigate(ScreenIndex::Dashboard);
 }
 
 QWidget* MainWindow::build_sidebar() {
@@ -165,17 +147,18 @@ QWidget* MainWindow::build_sidebar() {
         auto* row_layout = new QHBoxLayout(row);
         row_layout->setContentsMargins(0, 0, 0, 0);
         row_layout->setSpacing(12);
-        auto* icon = new QLabel(get_icon_char(SCREENS[index].icon), row);
+        auto* icon = new QLabel(get_icon_char(NAVIGATION[index].icon), row);
         icon->setObjectName("navIcon");
         icon->setFixedWidth(28);
         icon->setFont(get_icon_font(18));
-        auto* button = new QPushButton(tr_key(i18n_, SCREENS[index].caption_key), row);
+        auto* button = new QPushButton(tr_key(i18n_, NAVIGATION[index].caption_key), row);
         button->setObjectName("navButton");
         button->setFlat(true);
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
         group->addButton(button, index);
-        connect(button, &QPushButton::clicked, this, [this, index] { _navigate(index); });
+        connect(button, &QPushButton::clicked, this,
+                [this, index] { _navigate(screen_at(index)); });
         row_layout->addWidget(icon);
         row_layout->addWidget(button, 1);
         layout->addWidget(row);
@@ -241,102 +224,76 @@ QWidget* MainWindow::build_footer() {
 }
 
 void MainWindow::build_screens() {
-    for (int index = 0; index < SCREEN_COUNT; ++index) {
-        QWidget* screen = nullptr;
-        if (index == DASHBOARD_INDEX) {
-            screen = new DashboardView(db_, stack_);
-        } else if (index == RECALL_INDEX) {
-            screen = new RecallView(db_, stack_);
-        } else if (index == STUDY_MODE_INDEX) {
-            screen = new StudyModeView(db_, &config_, stack_);
-        } else if (index == MCQ_INDEX) {
-            screen = new MCQPracticeView(db_, &config_, stack_);
-        } else if (index == ANALYTICS_INDEX) {
-            screen = new AnalyticsView(db_, stack_);
-        } else if (index == LIBRARY_INDEX) {
-            auto* library = new LibraryView(db_, stack_);
-            // Whichever document was picked, study mode starts from its own selection.
-            connect(library, &LibraryView::study_text_clicked, this,
-                    [this] { _navigate(STUDY_MODE_INDEX); });
-            screen = library;
-        } else if (index == SETTINGS_INDEX) {
-            auto* settings = new SettingsView(db_, config_, stack_);
-            connect_settings(settings);
-            screen = settings;
-        } else {
-            screen = new PlaceholderView(QString::fromLatin1(SCREENS[index].class_name), stack_);
-        }
+    // Each screen at its place in the stack.
+    const auto add = [this](auto* screen) {
         stack_->addWidget(screen);
-    }
-}
-
-void MainWindow::connect_screens() {
-    // Screen signals are matched by name, so the frame routes whichever of them a
-    // screen offers; their payloads are not needed to pick the target.
-    struct Route {
-        int sender;
-        const char* signal;
-        int target;
+        screens_.push_back(screen);
+        return screen;
     };
-    static constexpr Route ROUTES[] = {
-        {0, "start_session_clicked()", 2},
-        {0, "subject_clicked(int,QString)", 1},
-        {0, "view_analytics_clicked()", 5},
-    };
-    for (const Route& route : ROUTES) {
-        QWidget* source = screen(route.sender);
-        const int signal_index = source ? source->metaObject()->indexOfSignal(route.signal) : -1;
-        if (signal_index < 0) continue;
-        auto* hop = new NavigationRoute(route.target, this);
-        connect(source, source->metaObject()->method(signal_index), hop,
-                hop->metaObject()->method(hop->metaObject()->indexOfSlot("go()")));
-    }
+    add(new DashboardView(db_, stack_));
+    auto* library = add(new LibraryView(db_, stack_));
+    // Whichever document was picked, study mode starts from its own selection.
+    connect(library, &LibraryView::study_text_clicked, this,
+            [this] { _navigate(ScreenIndex::StudyMode); });
+    add(new StudyModeView(db_, &config_, stack_));
+    add(new MCQPracticeView(db_, &config_, stack_));
+    add(new RecallView(db_, stack_));
+    add(new AnalyticsView(db_, stack_));
+    connect_settings(add(new SettingsView(db_, config_, stack_)));
 }
 
-int MainWindow::current_index() const { return stack_ ? stack_->currentIndex() : -1; }
-
-QWidget* MainWindow::screen(int index) const {
-    return stack_ && index >= 0 && index < stack_->count() ? stack_->widget(index) : nullptr;
+void MainWindow::connect_dashboard() {
+    // The dashboard's shortcuts only pick the target; what they carry is not needed.
+    auto* dashboard = qobject_cast<DashboardView*>(screen(ScreenIndex::Dashboard));
+    connect(dashboard, &DashboardView::start_session_clicked, this,
+            [this] { _navigate(ScreenIndex::StudyMode); });
+    connect(dashboard, &DashboardView::subject_clicked, this,
+            [this] { _navigate(ScreenIndex::Library); });
+    connect(dashboard, &DashboardView::view_analytics_clicked, this,
+            [this] { _navigate(ScreenIndex::Analytics); });
 }
 
-void MainWindow::_navigate(int index) {
-    if (index < 0 || index >= SCREEN_COUNT) return;
+ScreenIndex MainWindow::current_screen() const {
+    return screen_at(std::max(0, stack_->currentIndex()));
+}
+
+QWidget* MainWindow::screen(ScreenIndex index) const {
+    return stack_->widget(stack_position(index));
+}
+
+void MainWindow::_navigate(ScreenIndex index) {
     if (navigation_locked_) {
         MessageBox::warning(this, QStringLiteral("Session Active"),
                             QStringLiteral("Navigation is disabled during an active study "
                                            "session.\nPlease complete or cancel your session "
                                            "first."));
         // Keep the button of the shown screen checked.
-        if (current_index() >= 0)
-            nav_buttons_[static_cast<size_t>(current_index())]->setChecked(true);
+        nav_buttons_[static_cast<size_t>(stack_position(current_screen()))]->setChecked(true);
         return;
     }
+    const int position = stack_position(index);
     for (int i = 0; i < SCREEN_COUNT; ++i)
-        nav_buttons_[static_cast<size_t>(i)]->setChecked(i == index);
+        nav_buttons_[static_cast<size_t>(i)]->setChecked(i == position);
     colour_nav_icons();
-    stack_->setCurrentIndex(index);
-    invoke_if_offered(stack_->widget(index), "refresh()", "refresh");
+    stack_->setCurrentIndex(position);
+    screens_[static_cast<size_t>(position)]->refresh();
 }
 
 void MainWindow::_refresh_all_views() {
-    for (int i = 0; i < stack_->count(); ++i) {
-        invoke_if_offered(stack_->widget(i), "refresh()", "refresh");
-    }
+    for (Screen* screen : screens_) screen->refresh();
 }
 
 void MainWindow::retranslate_ui() {
     setWindowTitle(QStringLiteral("kestrova v") + VERSION);
     _update_status_line();
     for (int i = 0; i < SCREEN_COUNT; ++i) {
-        nav_buttons_[static_cast<size_t>(i)]->setText(tr_key(i18n_, SCREENS[i].caption_key));
+        nav_buttons_[static_cast<size_t>(i)]->setText(tr_key(i18n_, NAVIGATION[i].caption_key));
     }
     stable_label_->setText(tr_key(i18n_, "app.stable"));
     uptime_label_->setText(tr_key(i18n_, "app.uptime") + ":");
     _update_sidebar_stats();
     update_title_text();
-    for (int i = 0; i < stack_->count(); ++i) {
-        invoke_if_offered(stack_->widget(i), "retranslate_ui()", "retranslate_ui");
-    }
+    for (Screen* screen : screens_) screen->retranslate_ui();
 }
 
 void MainWindow::_initial_load() {
@@ -344,7 +301,8 @@ void MainWindow::_initial_load() {
         db_->run_maintenance();
     } catch (const std::exception& error) {
         // The day's reset can wait for the next start; the library must still open.
-        std::cout << "[MainWindow] Daily maintenance failed: " << error.what() << std::endl;
+        console::print(console::Category::App,
+                       "[MainWindow] Daily maintenance failed: ", error.what());
     }
     _refresh_all_views();
     _update_sidebar_stats();
@@ -362,7 +320,7 @@ void MainWindow::_update_sidebar_stats() {
         due_label_->setText(fill("sidebar.due", due));
         xp_label_->setText(fill("sidebar.xp", xp));
     } catch (const std::exception& error) {
-        std::cout << "Error loading sidebar stats: " << error.what() << std::endl;
+        console::print(console::Category::App, "Error loading sidebar stats: ", error.what());
     }
 }
 
@@ -406,10 +364,8 @@ void MainWindow::apply_theme(const QString& theme_name) {
     if (auto* sheared = qobject_cast<ShearedSidebar*>(sidebar_)) {
         sheared->set_shear(COLORS.geometry.tilt_x, COLORS.geometry.tilt_y);
     }
-    for (QWidget* child : findChildren<QWidget*>()) {
-        invoke_if_offered(child, "update_theme()", "update_theme");
-    }
-    _navigate(current_index() < 0 ? 0 : current_index());
+    update_themed_children(this);
+    _navigate(current_screen());
     update_title_text();
 }
 
@@ -441,7 +397,7 @@ void MainWindow::style_frame() {
 }
 
 void MainWindow::colour_nav_icons() {
-    const int current = current_index();
+    const int current = stack_position(current_screen());
     for (int i = 0; i < static_cast<int>(nav_icons_.size()); ++i) {
         const QString colour = i == current ? COLORS["nav_active_text"] : COLORS["text_dim"];
         nav_icons_[static_cast<size_t>(i)]->setStyleSheet(
@@ -478,7 +434,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     try {
         db_->close();
     } catch (const std::exception& error) {
-        std::cout << "[MainWindow] Closing the database failed: " << error.what() << std::endl;
+        console::print(console::Category::App,
+                       "[MainWindow] Closing the database failed: ", error.what());
     }
     event->accept();
 }

@@ -15,6 +15,7 @@
 
 #include "core/config.h"
 #include "core/platform/system_load.h"
+#include "gui/shell/screen_index.h"
 #include "vision/face_landmarks.h"
 
 class QFrame;
@@ -34,6 +35,7 @@ class LoginOverlay;
 class SupabaseManager;
 class SessionIndicator;
 class SessionPanel;
+class Screen;
 class SettingsView;
 class StudyModeView;
 
@@ -45,18 +47,16 @@ class MainWindow : public QMainWindow {
 
 public:
     static constexpr const char* VERSION = "1.0.0-PRO";
-    static constexpr int SCREEN_COUNT = 7;
-    static constexpr int STUDY_MODE_INDEX = 2;
 
     explicit MainWindow(GUIDatabase* db = nullptr, std::optional<AppConfig> config = std::nullopt,
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Switches screens unless the navigation lock is on (then a warning box).
-    void _navigate(int index);
+    void _navigate(ScreenIndex index);
     // Every caption again, after a language change.
     void retranslate_ui();
-    // refresh() of every screen that offers one, in stack order.
+    // refresh() of every screen, in stack order.
     void _refresh_all_views();
     // Applies a theme by name (unknown names: Obsidian) to the whole window.
     void apply_theme(const QString& theme_name);
@@ -65,16 +65,15 @@ public:
 
     void set_navigation_locked(bool locked) { navigation_locked_ = locked; }
     bool navigation_locked() const { return navigation_locked_; }
-    int current_index() const;
-    QWidget* screen(int index) const;
+    ScreenIndex current_screen() const;
+    QWidget* screen(ScreenIndex index) const;
     GUIDatabase& db() { return *db_; }
     AppConfig& config() { return config_; }
 
     // Study sessions -----------------------------------------------------------------
     // Focus figures on the session panel, every second of a tracked session; the
     // window glows from 98 percent.
-    Q_INVOKABLE void update_focus_stats(double focus_percent, int interruptions,
-                                        double penalty = 0.0);
+    void update_focus_stats(double focus_percent, int interruptions, double penalty = 0.0);
     EyeTrackingWidget* eye_tracking_widget() const;
     StudyModeView* study_mode() const;
     SessionPanel* session_panel() const { return session_panel_; }
@@ -115,7 +114,7 @@ private:
     QWidget* build_sidebar();
     QWidget* build_footer();
     void build_screens();
-    void connect_screens();
+    void connect_dashboard();
     void _initial_load();
     void _update_status_line();
     void style_frame();
@@ -148,6 +147,7 @@ private:
     QSplitter* splitter_ = nullptr;
     QFrame* content_ = nullptr;
     QStackedWidget* stack_ = nullptr;
+    std::vector<Screen*> screens_;
     SessionPanel* session_panel_ = nullptr;
     SessionIndicator* session_indicator_ = nullptr;
     std::unique_ptr<HardcoreMode> hardcore_;

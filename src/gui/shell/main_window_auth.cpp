@@ -6,7 +6,7 @@
 #include "core/auth/supabase_manager.h"
 #include "gui/login/background_call.h"
 #include "gui/login/login_overlay.h"
-#include "gui/main_window.h"
+#include "gui/shell/main_window.h"
 
 namespace kestrova {
 

@@ -1,6 +1,6 @@
-#include "gui/write_failure.h"
+#include "gui/dialogs/write_failure.h"
 
-#include "gui/message_box.h"
+#include "gui/dialogs/message_box.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "gui/message_box.h"
+#include "gui/dialogs/message_box.h"
 
 namespace kestrova {
 namespace {

@@ -42,7 +42,7 @@ public:
     // Per file, in order: why it is refused, empty when it can be imported.
     const std::vector<QString>& reasons() const { return reasons_; }
 
-signals:
+Q_SIGNALS:
     void status(const QString& text);
     void finished();
 

@@ -1,0 +1,32 @@
+# `cpack -G DEB` in the build folder makes an installable Debian package: the program
+# and its resources folder in /usr/lib/kestrova (it looks for its resources beside
+# itself), a `kestrova` command, a desktop entry and an icon. Library dependencies
+# are read off the program by dpkg-shlibdeps.
+include(GNUInstallDirs)
+
+set(KESTROVA_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/kestrova)
+install(TARGETS kestrova RUNTIME DESTINATION ${KESTROVA_INSTALL_DIR})
+install(DIRECTORY ${KESTROVA_BIN_DIR}/resources DESTINATION ${KESTROVA_INSTALL_DIR})
+
+file(CREATE_LINK ../${KESTROVA_INSTALL_DIR}/kestrova ${CMAKE_BINARY_DIR}/kestrova-command SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/kestrova-command DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME kestrova)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/kestrova.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/kestrova.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+set(CPACK_PACKAGE_NAME kestrova)
+set(CPACK_PACKAGE_VENDOR Kestrova)
+set(CPACK_PACKAGE_CONTACT "Kestrova developers <dev@kestrova.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Study desktop app: timed read-and-recall sessions, flashcards, quizzes")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Plugins and fonts Qt and the screens load at run time, which no library links to.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, fonts-inter, fonts-jetbrains-mono, fonts-noto-color-emoji, opencv-data")
+include(CPack)

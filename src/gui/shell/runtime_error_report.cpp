@@ -1,0 +1,22 @@
+#include "gui/shell/runtime_error_report.h"
+
+#include <iostream>
+
+#include "core/crash_log.h"
+#include "core/hardcore_marker.h"
+#include "gui/platform/crash_box.h"
+
+namespace kestrova {
+
+int report_runtime_error(const std::string& error, const std::string& trace) {
+    // Keyboard and taskbar first: the crash box must be reachable.
+    release_hardcore_on_crash();
+    const std::string message = "Runtime Error: " + error + "\n" + trace;
+    std::cout << message << std::endl;
+    log_error(message);
+    platform::show_crash_box("Kestrova Crash",
+                             "Critical Error:\n" + error + "\n\nSee crash_log.txt");
+    return 1;
+}
+
+}  // namespace kestrova
