@@ -84,7 +84,10 @@ public:
 std::string protect_secret(const std::string& plain) {
     if (plain.size() > MAXDWORD) throw Error("Secret protection failed: the value is too long");
     std::vector<BYTE> bytes(plain.begin(), plain.end());
-    DATA_BLOB input{static_cast<DWORD>(bytes.size()), bytes.data()};
+    // DPAPI refuses a blob without a buffer (ERROR_INVALID_DATA) even when it is
+    // empty, and an empty vector has none.
+    BYTE none = 0;
+    DATA_BLOB input{static_cast<DWORD>(bytes.size()), bytes.empty() ? &none : bytes.data()};
     LocalBlob output;
     const BOOL ok = CryptProtectData(&input, L"Kestrova", nullptr, nullptr, nullptr,
                                      CRYPTPROTECT_UI_FORBIDDEN, &output.blob);
