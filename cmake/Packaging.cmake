@@ -26,6 +26,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The build keeps its debug information; the package does not need it.
+set(CPACK_STRIP_FILES ON)
 # Plugins and fonts Qt and the screens load at run time, which no library links to.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-inter, fonts-jetbrains-mono, fonts-noto-color-emoji, opencv-data")
