@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "gui/kit/styles.h"
 #include "gui/views/dashboard/intel_asset_card.h"
@@ -41,6 +43,20 @@ MissionCard* mission_named(const DashboardView& view, const QString& name) {
 // Cards taken out by a refresh are deleted once control is back in the event loop.
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// WCAG contrast ratio of two opaque colours (1 for equal colours, 21 for black on white).
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 QColor drawn_text_colour(QLabel* label) {
     label->ensurePolished();
     return label->palette().color(label->foregroundRole());
@@ -67,6 +83,8 @@ private Q_SLOTS:
     void manual_mission_completes_through_its_button();
     void failures_go_to_the_console();
     void theme_switch_restyles_headings();
+    void start_button_is_readable_in_every_theme_data();
+    void start_button_is_readable_in_every_theme();
 };
 
 void DashboardViewTest::without_facade_shows_initial_figures() {
@@ -281,6 +299,28 @@ void DashboardViewTest::theme_switch_restyles_headings() {
     QCOMPARE(drawn_text_colour(view.mission_heading()), daylight_text);
     QCOMPARE(drawn_text_colour(view.asset_heading()), daylight_text);
     QVERIFY(view.start_button()->styleSheet().contains(THEMES["Daylight"]["primary_button"]));
+}
+
+void DashboardViewTest::start_button_is_readable_in_every_theme_data() {
+    QTest::addColumn<QString>("theme");
+    for (const char* theme : {"Obsidian", "Daylight", "Beach Fun", "Pinky Pie", "Cyber Forest",
+                              "The Office", "Red Cyberpunk"}) {
+        QTest::newRow(theme) << QString::fromLatin1(theme);
+    }
+}
+
+void DashboardViewTest::start_button_is_readable_in_every_theme() {
+    QFETCH(QString, theme);
+    activate_theme(theme);
+    DashboardView view(nullptr);
+    view.update_theme();
+    QPushButton* button = view.start_button();
+    button->ensurePolished();
+    const QColor text = button->palette().color(QPalette::ButtonText);
+    const QColor background = button->palette().color(QPalette::Button);
+    // Large bold caption: 3:1 is the readable minimum.
+    QVERIFY2(contrast(text, background) >= 3.0,
+             qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
 }
 
 KESTROVA_TEST(DashboardViewTest);

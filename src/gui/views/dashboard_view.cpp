@@ -178,7 +178,8 @@ void DashboardView::_complete_mission(qint64 habit_id) {
 
 void DashboardView::update_theme() {
     start_btn_->setStyleSheet(themed_sheet(QStringLiteral(
-        "QPushButton#initiateButton { background-color: @primary_button; color: @text_main;"
+        "QPushButton#initiateButton { background-color: @primary_button;"
+        " color: @primary_button_text;"
         " border: none; border-radius: @radius_lg; font-size: @size_body; font-weight: 700;"
         " letter-spacing: @spacing_xs; text-transform: uppercase;"
         " padding-bottom: @spacing_xs; }"
