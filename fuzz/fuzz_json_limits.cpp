@@ -1,7 +1,8 @@
-// The bracket scans that guard the JSON parser, checked against the parser itself:
-// on text that parses, the nesting scan agrees with the parsed depth exactly, and an
-// object scan that passes means no parsed object has more keys. Small bounds let the
-// fuzzer reach both sides of each; the real bounds must never crash either.
+// The bracket scans that guard the JSON parser, checked against the parser itself.
+// The nesting scan agrees exactly with the depth the parser walks (up to the NUL
+// where the parser stops), so it neither lets deeper text through nor refuses a file
+// that fits; an object scan that passes means no parsed object has more keys. Small
+// bounds let the fuzzer reach both sides of each.
 #include <algorithm>
 
 #include "core/json_limits.h"
@@ -15,12 +16,36 @@ namespace {
 constexpr std::size_t DEPTH = 4;
 constexpr std::size_t KEYS = 3;
 
-std::size_t depth_of(const Json& value) {
-    if (!value.is_structured()) return 0;
+// The deepest level the parser opens, duplicate keys included (the parsed value
+// keeps only the last of them).
+struct DepthWatch : nlohmann::json_sax<Json> {
+    std::size_t depth = 0;
     std::size_t deepest = 0;
-    for (const Json& item : value) deepest = std::max(deepest, depth_of(item));
-    return deepest + 1;
-}
+
+    bool open() {
+        deepest = std::max(deepest, ++depth);
+        return true;
+    }
+    bool close() {
+        --depth;
+        return true;
+    }
+    bool start_object(std::size_t) override { return open(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+};
 
 std::size_t most_keys(const Json& value) {
     if (!value.is_structured()) return 0;
@@ -40,13 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      "only text too deep or not JSON is discarded");
         return 0;
     }
-    // The scan must never let deeper text through; and since it guards what the parser
-    // reads, it agrees with the parser exactly, up to the NUL where the parser stops.
-    const bool within = depth_of(parsed) <= DEPTH;
-    if (json_nesting_within(text, DEPTH)) fuzz::expect(within, "the nesting scan bounds the depth");
-    fuzz::expect(
-        json_nesting_within(std::string_view(text).substr(0, text.find('\0')), DEPTH) == within,
-        "the nesting scan agrees with the parsed depth");
+    DepthWatch watch;
+    fuzz::expect(Json::sax_parse(text, &watch), "text that parses also parses event by event");
+    const std::string_view read = std::string_view(text).substr(0, text.find('\0'));
+    fuzz::expect(json_nesting_within(read, DEPTH) == (watch.deepest <= DEPTH),
+                 "the nesting scan agrees with the depth the parser walks");
     if (json_objects_within(text, KEYS)) {
         fuzz::expect(most_keys(parsed) <= KEYS, "an object scan that passes bounds every object");
     }
