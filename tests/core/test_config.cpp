@@ -16,25 +16,22 @@
 #include "core/platform/secret_store.h"
 #include "support/console_capture.h"
 #include "support/test_registry.h"
+#include "support/text_files.h"
 
 using namespace kestrova;
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-namespace {
+using test::q;
+using test::read_text;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+namespace {
 
 QString q(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 void write_text(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 fs::path home_config() { return home_dir() / ".kestrova" / "config.toml"; }

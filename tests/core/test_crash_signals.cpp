@@ -17,8 +17,10 @@
 
 #include "core/platform/crash_signals.h"
 #include "support/test_registry.h"
+#include "support/text_files.h"
 
 using namespace kestrova;
+using test::read_text;
 
 namespace {
 
@@ -46,11 +48,6 @@ int recurse(int depth) {
             break;
     }
     _exit(0);
-}
-
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "core/paths.h"
 #include "support/console_capture.h"
 #include "support/test_registry.h"
+#include "support/text_files.h"
 
 using namespace kestrova;
+using test::q;
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,8 +61,6 @@ const char* const FIXTURE_EN = R"({
   "numbers": {"whole": 42, "real": 1.5},
   "flag": true
 })";
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 using Files = std::map<std::string, std::string>;  // language code -> file content
 

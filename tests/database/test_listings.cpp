@@ -10,8 +10,6 @@
 using namespace kestrova;
 using kestrova::test::TempDatabase;
 
-Q_DECLARE_METATYPE(std::string)
-
 namespace {
 
 std::vector<std::int64_t> ids(const std::vector<CardListing>& listings) {

@@ -12,20 +12,15 @@
 #include "gui/views/analytics/pro_heatmap.h"
 #include "gui/views/analytics/subject_time_bar.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 
 using namespace kestrova;
+using test::near;
 
 namespace {
 
 // Painted colours go through antialiasing and the window background; a channel
 // may be off by a little.
-bool near(QColor actual, QColor expected) {
-    constexpr int TOLERANCE = 3;
-    return std::abs(actual.red() - expected.red()) <= TOLERANCE &&
-           std::abs(actual.green() - expected.green()) <= TOLERANCE &&
-           std::abs(actual.blue() - expected.blue()) <= TOLERANCE;
-}
-
 QColor token_color(const char* key) { return palette_color(COLORS[QString::fromLatin1(key)]); }
 
 QImage painted(QWidget& widget) { return widget.grab().toImage(); }

@@ -17,11 +17,13 @@
 #include "gui/views/analytics_view.h"
 #include "support/console_capture.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 #include "test_gui_database_fixture.h"
 
 using namespace kestrova;
 using kestrova::test::ConsoleCapture;
 using kestrova::test::FacadeFixture;
+using test::near;
 
 namespace {
 
@@ -78,13 +80,6 @@ QStringList legend_texts(const AnalyticsView& view) {
         texts << (column % 2 == 0 ? QString("dot %1").arg(label->width()) : label->text());
     }
     return texts;
-}
-
-bool near(QColor actual, QColor expected) {
-    constexpr int TOLERANCE = 3;
-    return std::abs(actual.red() - expected.red()) <= TOLERANCE &&
-           std::abs(actual.green() - expected.green()) <= TOLERANCE &&
-           std::abs(actual.blue() - expected.blue()) <= TOLERANCE;
 }
 
 const QStringList WEEK_TO_SUNDAY = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};

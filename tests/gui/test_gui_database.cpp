@@ -15,8 +15,6 @@
 using namespace kestrova;
 using kestrova::test::FacadeFixture;
 
-Q_DECLARE_METATYPE(std::optional<std::string>)
-
 namespace {
 
 std::optional<std::string> name_or_none(const char* name) {

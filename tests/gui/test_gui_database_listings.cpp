@@ -11,12 +11,10 @@
 using namespace kestrova;
 using kestrova::test::FacadeFixture;
 
-Q_DECLARE_METATYPE(std::optional<std::string>)
-
 namespace {
 
 // Math: Algebra (text, pdf, flashcard), Geometry (mcq, text); Bio: Cells (pdf); Empty.
-void seed_library(GUIDatabase& db) {
+void seed_listing_library(GUIDatabase& db) {
     db.create_subject("Math");
     db.create_subject("Bio");
     db.create_subject("Empty");
@@ -77,7 +75,7 @@ void GUIDatabaseListingsTest::documents_by_subject_name() {
     QFETCH(std::optional<std::string>, subject);
     QFETCH(QStringList, expected);
     FacadeFixture fixture;
-    seed_library(*fixture.facade);
+    seed_listing_library(*fixture.facade);
     const auto listings = fixture.facade->list_documents(subject);
     QCOMPARE(titles(listings), expected);
     QCOMPARE(titles(listings),
@@ -86,7 +84,7 @@ void GUIDatabaseListingsTest::documents_by_subject_name() {
 
 void GUIDatabaseListingsTest::documents_of_other_types() {
     FacadeFixture fixture;
-    seed_library(*fixture.facade);
+    seed_listing_library(*fixture.facade);
     const std::vector<std::string> library{"study_text", "mcq", "pdf"};
     const auto listings = fixture.facade->list_documents(std::string("Math"), library);
     QCOMPARE(titles(listings), (QStringList{"a-text", "a-pdf", "g-mcq", "g-text"}));
@@ -101,7 +99,7 @@ void GUIDatabaseListingsTest::documents_of_other_types() {
 
 void GUIDatabaseListingsTest::counts_by_subject_id() {
     FacadeFixture fixture;
-    seed_library(*fixture.facade);
+    seed_listing_library(*fixture.facade);
     const auto math = fixture.facade->get_subject_by_name("Math")->id;
     const auto bio = fixture.facade->get_subject_by_name("Bio")->id;
     const auto counts = fixture.facade->count_documents_by_subject();
@@ -115,7 +113,7 @@ void GUIDatabaseListingsTest::counts_by_subject_id() {
 
 void GUIDatabaseListingsTest::calls_from_a_worker_thread() {
     FacadeFixture fixture;
-    seed_library(*fixture.facade);
+    seed_listing_library(*fixture.facade);
     std::vector<CardListing> listings;
     std::map<std::int64_t, DocumentCounts> counts;
     std::thread worker([&] {

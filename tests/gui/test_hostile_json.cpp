@@ -20,8 +20,6 @@ using namespace kestrova::test;
 
 namespace {
 
-constexpr int MCQ_TYPE = 1;
-
 // 400 KB: one question whose text is 200,000 nested lists, far more than a
 // thread's stack holds when copied or printed recursively.
 QByteArray deep_question_file() {

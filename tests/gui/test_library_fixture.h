@@ -17,10 +17,27 @@
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/file_dialogs.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/kit/widgets/document_item.h"
+#include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/kit/widgets/pro_confirm_dialog.h"
+#include "gui/views/library_view.h"
 #include "support/temp_facade.h"
 
 namespace kestrova::test {
+
+// The import dialog's type index of question files.
+constexpr int MCQ_TYPE = 1;
+
+// The meta line of every listed document, top to bottom.
+inline QStringList meta_lines(const LibraryView& view) {
+    QStringList lines;
+    for (const DocumentItem* item : view.document_items()) lines << item->meta_label()->text();
+    return lines;
+}
+
+inline void click_card(IntelSubjectCard* card) {
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(100, 90));
+}
 
 // Writes `bytes` to `name` inside `dir` and returns the path.
 inline QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {

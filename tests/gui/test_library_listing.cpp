@@ -20,19 +20,13 @@ using namespace kestrova::test;
 
 namespace {
 
-QStringList meta_lines(const LibraryView& view) {
-    QStringList lines;
-    for (const DocumentItem* item : view.document_items()) lines << item->meta_label()->text();
-    return lines;
-}
-
 QString texts_of(const IntelSubjectCard* card) {
     QStringList texts;
     for (const QLabel* label : card->findChildren<QLabel*>()) texts << label->text();
     return texts.join('|');
 }
 
-IntelSubjectCard* card_named(const LibraryView& view, const QString& name) {
+IntelSubjectCard* card_showing(const LibraryView& view, const QString& name) {
     for (IntelSubjectCard* card : view.subject_cards()) {
         if (texts_of(card).contains(name)) return card;
     }
@@ -47,10 +41,6 @@ int cards_built(const LibraryView& view) {
         built += !card->isHidden();
     }
     return built;
-}
-
-void click_card(IntelSubjectCard* card) {
-    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(100, 90));
 }
 
 std::string pdf_of_pages(int pages) {
@@ -99,7 +89,7 @@ void LibraryListingTest::unchanged_grid_is_kept_and_changes_rebuild_it() {
     db().create_card("Biology", "Documents", "Notes", "some words", "study_text");
     view.refresh();
     QVERIFY(view.subject_cards() != built);
-    QVERIFY(texts_of(card_named(view, "Biology")).contains("TEXTS_FOUND: 1"));
+    QVERIFY(texts_of(card_showing(view, "Biology")).contains("TEXTS_FOUND: 1"));
 
     // Cards take their colours when built, so another theme builds them again.
     const auto counted = view.subject_cards();
@@ -112,8 +102,8 @@ void LibraryListingTest::unchanged_grid_is_kept_and_changes_rebuild_it() {
     db().update_subject(db().get_subject_by_name("Chemistry")->id, "Physics", "#e94560");
     view.refresh();
     QVERIFY(view.subject_cards() != themed);
-    QVERIFY(card_named(view, "Physics"));
-    QVERIFY(!card_named(view, "Chemistry"));
+    QVERIFY(card_showing(view, "Physics"));
+    QVERIFY(!card_showing(view, "Chemistry"));
 }
 
 void LibraryListingTest::hidden_screen_builds_its_cards_when_shown() {
@@ -127,7 +117,7 @@ void LibraryListingTest::hidden_screen_builds_its_cards_when_shown() {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(cards_built(view), 2);
-    QVERIFY(card_named(view, "Chemistry"));
+    QVERIFY(card_showing(view, "Chemistry"));
 
     // A shown screen builds at once.
     db().create_subject("Physics");
@@ -142,7 +132,7 @@ void LibraryListingTest::pdf_pages_are_counted_after_the_list_shows() {
     db().create_card("Biology", "Documents", "Slides", pdf_of_pages(3), "pdf");
     db().create_card("Biology", "Documents", "Handout", pdf_of_pages(1), "pdf");
     LibraryView view(&db());
-    click_card(card_named(view, "Biology"));
+    click_card(card_showing(view, "Biology"));
 
     // The list is there at once; the first row (a text) is previewed.
     QCOMPARE(meta_lines(view),
@@ -161,14 +151,14 @@ void LibraryListingTest::page_counts_are_remembered_per_card() {
     const auto studied = db().list_cards(std::string("Biology")).back().id;
     db().increment_card_study_count(studied);
     LibraryView view(&db());
-    click_card(card_named(view, "Biology"));
+    click_card(card_showing(view, "Biology"));
     // The previewed first PDF is counted from the card its preview read.
     QCOMPARE(meta_lines(view).front(), QStringLiteral("PDF [2 PAGES]"));
     QTRY_COMPARE(meta_lines(view), (QStringList{"PDF [2 PAGES]", "PDF [4 PAGES] • STUDIED 1x"}));
     QTRY_VERIFY(!view.page_count_worker());
 
-    click_card(card_named(view, "Chemistry"));
-    click_card(card_named(view, "Biology"));
+    click_card(card_showing(view, "Chemistry"));
+    click_card(card_showing(view, "Biology"));
     QCOMPARE(meta_lines(view), (QStringList{"PDF [2 PAGES]", "PDF [4 PAGES] • STUDIED 1x"}));
     QVERIFY(!view.page_count_worker());
 }
@@ -179,7 +169,7 @@ void LibraryListingTest::new_pdf_on_a_deleted_pdfs_id_is_counted_afresh() {
     db().create_card("Biology", "Documents", "Notes", "text", "study_text");
     const auto old_pdf = db().create_card("Biology", "Documents", "Old", pdf_of_pages(1), "pdf");
     LibraryView view(&db());
-    click_card(card_named(view, "Biology"));
+    click_card(card_showing(view, "Biology"));
     QTRY_COMPARE(meta_lines(view), (QStringList{"STUDY_TEXT [1 WORDS]", "PDF [1 PAGES]"}));
 
     {
@@ -199,7 +189,7 @@ void LibraryListingTest::unreadable_pdf_counts_zero_pages() {
     db().create_card("Biology", "Documents", "Notes", "text", "study_text");
     db().create_card("Biology", "Documents", "Broken", pdf_card_content("not a PDF at all"), "pdf");
     LibraryView view(&db());
-    click_card(card_named(view, "Biology"));
+    click_card(card_showing(view, "Biology"));
     QTRY_COMPARE(meta_lines(view), (QStringList{"STUDY_TEXT [1 WORDS]", "PDF [0 PAGES]"}));
 }
 
@@ -212,7 +202,7 @@ void LibraryListingTest::closing_the_view_while_counting_waits_for_the_count() {
                          "pdf");
     }
     auto view = std::make_unique<LibraryView>(&db());
-    click_card(card_named(*view, "Biology"));
+    click_card(card_showing(*view, "Biology"));
     QVERIFY(view->page_count_worker());
     view.reset();
     // The facade still answers: no unit of the worker is left behind.

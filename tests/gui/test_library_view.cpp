@@ -30,8 +30,6 @@ using namespace kestrova::test;
 namespace {
 
 constexpr int PDF_TYPE = 2;
-constexpr int MCQ_TYPE = 1;
-
 std::string std_bytes(const QByteArray& bytes) { return bytes.toStdString(); }
 
 QString count_text(const IntelSubjectCard* card) {
@@ -41,22 +39,12 @@ QString count_text(const IntelSubjectCard* card) {
     return {};
 }
 
-QStringList meta_lines(const LibraryView& view) {
-    QStringList lines;
-    for (const DocumentItem* item : view.document_items()) lines << item->meta_label()->text();
-    return lines;
-}
-
 QStringList labels_in(const QWidget* parent) {
     QStringList texts;
     for (const QLabel* label : parent->findChildren<QLabel*>()) {
         if (!label->isHidden()) texts << label->text();
     }
     return texts;
-}
-
-void click_card(IntelSubjectCard* card) {
-    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(100, 90));
 }
 
 IntelSubjectCard* card_named(const LibraryView& view, const QString& name) {

@@ -11,8 +11,6 @@
 using kestrova::PDFPageWidget;
 using kestrova::test::write_pdf;
 
-Q_DECLARE_METATYPE(std::optional<int>)
-
 namespace {
 
 QStringList page_headings(const PDFPageWidget& widget) {

@@ -9,8 +9,10 @@
 #include "gui/kit/widgets/biometric_link_card.h"
 #include "gui/kit/widgets/calibration_radar.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 
 using namespace kestrova;
+using test::shadow_of;
 
 namespace {
 
@@ -18,10 +20,6 @@ QImage camera_picture() {
     QImage picture(640, 480, QImage::Format_RGB888);
     picture.fill(Qt::darkGray);
     return picture;
-}
-
-QGraphicsDropShadowEffect* shadow_of(QWidget* widget) {
-    return qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
 }
 
 }  // namespace

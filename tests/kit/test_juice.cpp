@@ -10,8 +10,10 @@
 #include "gui/kit/juice_manager.h"
 #include "gui/kit/styles.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 
 using namespace kestrova;
+using test::shadow_of;
 
 namespace {
 
@@ -19,10 +21,6 @@ class DepthFrame : public QFrame, public DepthWidgetMixin {
 public:
     explicit DepthFrame(QWidget* parent = nullptr) : QFrame(parent), DepthWidgetMixin(this) {}
 };
-
-QGraphicsDropShadowEffect* shadow_of(QWidget* widget) {
-    return qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
-}
 
 // Counts the moves a widget is told about.
 class MoveCounter : public QObject {

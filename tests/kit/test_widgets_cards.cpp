@@ -17,14 +17,12 @@
 #include "gui/kit/widgets/pro_toggle.h"
 #include "gui/kit/widgets/stat_card.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 
 using namespace kestrova;
+using test::shadow_of;
 
 namespace {
-
-QGraphicsDropShadowEffect* shadow_of(QWidget* widget) {
-    return qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
-}
 
 void hover(QWidget* widget) {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));

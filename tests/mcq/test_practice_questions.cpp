@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ai/ai_fixture.h"
 #include "core/error.h"
 #include "core/questions/practice_question.h"
 #include "core/questions/quiz_run.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
+using test::error_of;
 using json = nlohmann::ordered_json;
-
-Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
@@ -34,15 +34,6 @@ QStringList summary(const QuestionList& questions) {
                           correct.join(','));
     }
     return lines;
-}
-
-std::string error_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "<no error>";
 }
 
 std::filesystem::path write_bytes(const QTemporaryDir& dir, const std::string& name,

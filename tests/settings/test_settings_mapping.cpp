@@ -23,8 +23,10 @@
 #include "gui/views/settings_view.h"
 #include "settings/settings_fixture.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 
 using namespace kestrova;
+using test::pick;
 
 namespace {
 
@@ -40,12 +42,6 @@ struct MappingCase {
 
 void nothing(AppConfig&) {}
 void no_edit(V&) {}
-
-void pick(QComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-}
 
 QString mask() { return QString(ApiTab::MASK_LENGTH, QLatin1Char('*')); }
 

@@ -19,8 +19,10 @@
 #include "settings/settings_fixture.h"
 #include "support/console_capture.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 
 using namespace kestrova;
+using test::pick;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,12 +31,6 @@ const QString RESTART_TITLE = QStringLiteral("SYSTEM_RESTART_REQUIRED");
 const QString RESTART_TEXT = QStringLiteral(
     "System configuration changed (Theme/Language).\n\nRestart application now to fully apply "
     "visual and linguistic protocols?");
-
-void pick(QComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-}
 
 void save(SettingsView& view) { QTest::mouseClick(view.save_button(), Qt::LeftButton); }
 

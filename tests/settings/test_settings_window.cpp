@@ -14,8 +14,10 @@
 #include "settings/settings_fixture.h"
 #include "support/temp_facade.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 
 using namespace kestrova;
+using test::pick;
 
 namespace {
 
@@ -35,12 +37,6 @@ struct WindowFixture {
         return *qobject_cast<SettingsView*>(window->screen(ScreenIndex::Settings));
     }
 };
-
-void pick(QComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-}
 
 }  // namespace
 

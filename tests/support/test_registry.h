@@ -1,8 +1,16 @@
 // Test classes register themselves here; the area's runner executes them all.
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
 #include <functional>
+#include <optional>
+#include <string>
+
+// Column types of data-driven tests, declared once for every test program.
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::optional<std::string>)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace kestrova::test {
 

@@ -78,6 +78,9 @@ extern const std::vector<SubjectColor> SUBJECT_COLORS;
 
 inline const QString DEFAULT_THEME = QStringLiteral("Obsidian");
 
+// The start of every label style sheet on a card: the card's fill shows through.
+inline const QString LABEL_BASE = QStringLiteral(" background: transparent; border: none;");
+
 // `name` when the table has it, otherwise "Obsidian".
 QString resolve_theme_name(const QString& name);
 

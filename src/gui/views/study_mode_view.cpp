@@ -44,7 +44,6 @@ namespace kestrova {
 
 namespace {
 
-const QString ALL_SUBJECTS = QStringLiteral("ALL_SUBJECTS");
 const QString STUDY_CARD_TITLE = QStringLiteral("Study Session");
 
 void print_error(const char* prefix, const std::exception& e) {

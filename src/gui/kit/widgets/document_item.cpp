@@ -15,7 +15,6 @@ namespace kestrova {
 namespace {
 
 const QString ITEM_NAME = QStringLiteral("documentItem");
-const QString LABEL_BASE = QStringLiteral(" background: transparent; border: none;");
 
 // The study and generate buttons light up under the pointer; delete keeps its look.
 const QString ICON_BUTTON = QStringLiteral(

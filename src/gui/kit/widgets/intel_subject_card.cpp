@@ -15,8 +15,6 @@ namespace kestrova {
 
 namespace {
 
-const QString LABEL_BASE = QStringLiteral(" background: transparent; border: none;");
-
 QLabel* make_label(const QString& text, const QString& sheet, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(themed_sheet(sheet + LABEL_BASE));

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
 
 namespace kestrova {
@@ -19,8 +20,6 @@ ProConfirmDialog::AnswerHandler& answer_handler() {
 
 constexpr int WIDTH = 400;
 constexpr int MIN_HEIGHT = 220;
-
-const QString LABEL_BASE = QStringLiteral(" background: transparent; border: none;");
 
 QPushButton* make_button(const QString& text, const QString& sheet, QWidget* parent) {
     auto* button = new QPushButton(text, parent);

@@ -6,15 +6,12 @@
 #include <QVBoxLayout>
 
 #include "gui/kit/icons.h"
+#include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
 
 namespace kestrova {
 
-namespace {
-
-const QString LABEL_BASE = QStringLiteral(" background: transparent; border: none;");
-
-}  // namespace
+namespace {}  // namespace
 
 IntelAssetCard::IntelAssetCard(qint64 subject_id, const QString& name, qint64 topic_count,
                                qint64 card_count, QWidget* parent)

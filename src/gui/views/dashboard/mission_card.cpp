@@ -16,7 +16,6 @@ namespace kestrova {
 
 namespace {
 
-const QString LABEL_BASE = QStringLiteral(" background: transparent; border: none;");
 constexpr int STATUS_BUTTON_SIZE = 30;
 
 // Qt draws no rounding at all when a radius exceeds half the button, which would

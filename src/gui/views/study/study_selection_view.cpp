@@ -37,10 +37,6 @@ constexpr int PREVIEW_EXPANSION_MS = 800;
 constexpr int PREVIEW_DELAY_MS = 500;
 constexpr int FORCED_CAMERA_COUNT = 3;
 
-const QString ALL_SUBJECTS = QStringLiteral("ALL_SUBJECTS");
-
-const QString LABEL_BASE = QStringLiteral(" background: transparent; border: none;");
-
 QPropertyAnimation* height_animation(QWidget* target, const QByteArray& property, QObject* parent) {
     auto* animation = new QPropertyAnimation(target, property, parent);
     animation->setStartValue(0);

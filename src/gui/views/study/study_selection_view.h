@@ -28,6 +28,9 @@ class QPushButton;
 
 namespace kestrova {
 
+// The subject chooser's first entry: every subject's documents.
+inline const QString ALL_SUBJECTS = QStringLiteral("ALL_SUBJECTS");
+
 class AssetRowDelegate;
 class CalibrationRadar;
 class CameraWorker;
