@@ -29,14 +29,16 @@ function(kestrova_module name)
   endif()
 endfunction()
 
-# kestrova_test_area(NAME DIR [GUI] [LABELS ...] [LINKS ...])
+# kestrova_test_area(NAME DIR [GUI] [LABELS ...] [LOCKS ...] [LINKS ...])
 # One test program per area: every .cpp in DIR plus the shared runner. Test programs
 # are named tst_* so that nothing can take them for the application. Each test class
 # (KESTROVA_TEST(Class) in the sources) is a CTest entry of its own, "area.Class",
 # run as `tst_area Class` with a 60 s limit and the area's labels, so a failure names
-# its class and `ctest -L unit` picks the quick ones.
+# its class and `ctest -L unit` picks the quick ones. Entries run two at a time; LOCKS
+# names what the area's entries share with each other (a fixed port), so CTest never
+# runs two holders of one lock together.
 function(kestrova_test_area name dir)
-  cmake_parse_arguments(ARG "GUI" "" "LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "LINKS;LABELS;LOCKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
     return()
@@ -67,5 +69,8 @@ function(kestrova_test_area name dir)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 60
       LABELS "${ARG_LABELS}")
+    if(ARG_LOCKS)
+      set_tests_properties(${name}.${class} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")
+    endif()
   endforeach()
 endfunction()
