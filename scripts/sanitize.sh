@@ -11,7 +11,10 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 if [ ! -f "$dir/build.ninja" ]; then
+  # -O1, as the sanitizers' own documentation advises: reports stay exact and the
+  # build takes less time than at -O2.
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_CXX_COMPILER=g++ \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" \
@@ -33,6 +36,6 @@ export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
 cd "$dir"
 # Both sets run, so that one report lists every failing class.
 status=0
-ctest -L unit --output-on-failure || status=1
-ctest -R '^ai\.' --output-on-failure || status=1
+ctest -L unit --output-on-failure -j2 || status=1
+ctest -R '^ai\.' --output-on-failure -j2 || status=1
 exit "$status"
