@@ -29,16 +29,18 @@ function(kestrova_module name)
   endif()
 endfunction()
 
-# kestrova_test_area(NAME DIR [GUI] [LABELS ...] [LOCKS ...] [LINKS ...])
+# kestrova_test_area(NAME DIR [GUI] [X11] [LABELS ...] [LOCKS ...] [LINKS ...])
 # One test program per area: every .cpp in DIR plus the shared runner. Test programs
 # are named tst_* so that nothing can take them for the application. Each test class
 # (KESTROVA_TEST(Class) in the sources) is a CTest entry of its own, "area.Class",
 # run as `tst_area Class` with a 60 s limit and the area's labels, so a failure names
 # its class and `ctest -L unit` picks the quick ones. Entries run two at a time; LOCKS
 # names what the area's entries share with each other (a fixed port), so CTest never
-# runs two holders of one lock together.
+# runs two holders of one lock together. X11 areas run on the xcb platform, each entry
+# on a private X server (scripts/on_xvfb.sh), for what only a window system does:
+# keyboard grabs, focus between windows, real key events.
 function(kestrova_test_area name dir)
-  cmake_parse_arguments(ARG "GUI" "" "LINKS;LABELS;LOCKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;X11" "" "LINKS;LABELS;LOCKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
     return()
@@ -63,10 +65,16 @@ function(kestrova_test_area name dir)
   if(NOT classes)
     message(FATAL_ERROR "No test class registered in ${dir}")
   endif()
+  set(platform offscreen)
+  set(launcher)
+  if(ARG_X11)
+    set(platform xcb)
+    set(launcher bash ${PROJECT_SOURCE_DIR}/scripts/on_xvfb.sh)
+  endif()
   foreach(class ${classes})
-    add_test(NAME ${name}.${class} COMMAND ${exe} ${class})
+    add_test(NAME ${name}.${class} COMMAND ${launcher} $<TARGET_FILE:${exe}> ${class})
     set_tests_properties(${name}.${class} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=${platform};KESTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 60
       LABELS "${ARG_LABELS}")
     if(ARG_LOCKS)

@@ -24,7 +24,36 @@ std::filesystem::path marker_folder() {
     }
 }
 
+constexpr int KEYBOARD_RETRY_MS = 100;
+
 }  // namespace
+
+HardcoreMode::HardcoreMode(QWidget& window) : window_(window) {
+    keyboard_retry_.setInterval(KEYBOARD_RETRY_MS);
+    QObject::connect(&keyboard_retry_, &QTimer::timeout, [this] { hold_keyboard(); });
+}
+
+void HardcoreMode::hold_keyboard() {
+    if (!wants_keyboard_ || keyboard_held()) {
+        keyboard_retry_.stop();
+        return;
+    }
+    window_.winId();  // a native window to hold the keyboard on
+    QWindow* handle = window_.windowHandle();
+    if (handle && handle->setKeyboardGrabEnabled(true)) {
+        keyboard_window_ = handle;
+        keyboard_retry_.stop();
+    } else if (!keyboard_retry_.isActive()) {
+        keyboard_retry_.start();
+    }
+}
+
+void HardcoreMode::release_keyboard() {
+    wants_keyboard_ = false;
+    keyboard_retry_.stop();
+    if (keyboard_window_) keyboard_window_->setKeyboardGrabEnabled(false);
+    keyboard_window_.clear();
+}
 
 void HardcoreMode::apply() {
     const AppConfig config = load_config();
@@ -47,10 +76,11 @@ void HardcoreMode::apply() {
     if (config.hardcore.block_alt_tab) {
         platform::start_hook();
         // Where no system-wide hook exists (X11), the window holds the keyboard
-        // itself.
+        // itself, at the window system: a widget-level grab would take every key
+        // away from the recall editor and the session's boxes.
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            window_.grabKeyboard();
-            keyboard_grabbed_ = true;
+            wants_keyboard_ = true;
+            hold_keyboard();
         }
         applied_.block_keys = true;
         say("Keyboard hook started");
@@ -68,8 +98,7 @@ void HardcoreMode::undo() {
     say("Removing hardcore mode");
     if (applied_.block_keys) {
         platform::stop_hook();
-        if (keyboard_grabbed_) window_.releaseKeyboard();
-        keyboard_grabbed_ = false;
+        release_keyboard();
         say("Keyboard hook stopped");
     }
     if (applied_.hide_taskbar) {

@@ -3,7 +3,10 @@
 // asks when the session starts, and undone in reverse at its end or at close.
 #pragma once
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <optional>
 
 namespace kestrova {
@@ -17,7 +20,7 @@ public:
         bool hide_taskbar = false;
     };
 
-    explicit HardcoreMode(QWidget& window) : window_(window) {}
+    explicit HardcoreMode(QWidget& window);
 
     // Reads the configuration afresh; does nothing unless hardcore.enabled.
     void apply();
@@ -26,13 +29,23 @@ public:
 
     bool active() const { return active_; }
     const Applied& applied() const { return applied_; }
+    // True while the window system has given this window the keyboard (X11).
+    bool keyboard_held() const { return !keyboard_window_.isNull(); }
 
 private:
+    // Asks the window system for the keyboard on the window's own handle, so keys
+    // still reach the focused widget and the window's boxes. A window manager may
+    // map the window later than asked: an early refusal is tried again.
+    void hold_keyboard();
+    void release_keyboard();
+
     QWidget& window_;
     bool active_ = false;
     Applied applied_;
     std::optional<Qt::WindowFlags> saved_flags_;
-    bool keyboard_grabbed_ = false;
+    bool wants_keyboard_ = false;
+    QPointer<QWindow> keyboard_window_;
+    QTimer keyboard_retry_;
 };
 
 }  // namespace kestrova
