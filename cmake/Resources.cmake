@@ -16,3 +16,7 @@ add_custom_target(kestrova_resources ALL DEPENDS ${KESTROVA_RESOURCE_STAMP})
 # A marker that tells the program it runs from a build tree (a development run).
 file(MAKE_DIRECTORY ${KESTROVA_BIN_DIR})
 file(WRITE ${KESTROVA_BIN_DIR}/.kestrova-build-tree "")
+# Where the test programs find the source tree's fixtures when started by hand (CTest
+# names it in KESTROVA_SOURCE_DIR); a path compiled in would differ in every clone and
+# defeat the compiler cache.
+file(WRITE ${KESTROVA_BIN_DIR}/.kestrova-source-dir "${PROJECT_SOURCE_DIR}")

@@ -21,10 +21,9 @@ else
 fi
 
 if $check; then
-  unformatted=()
-  for f in "${files[@]}"; do
-    if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then unformatted+=("$f"); fi
-  done
+  # One clang-format a file, two at a time; each prints its file's name when it differs.
+  mapfile -t unformatted < <(printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P 2 sh -c \
+    'for f; do clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' sh | sort)
   if [ ${#unformatted[@]} -gt 0 ]; then
     printf 'not formatted (run scripts/format.sh): %s\n' "${unformatted[@]}"
     exit 1

@@ -1,5 +1,8 @@
 #include "face_video.h"
 
+#include <QCoreApplication>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include <opencv2/imgcodecs.hpp>
@@ -8,8 +11,24 @@
 
 namespace kestrova::test {
 
+namespace {
+
+// The source tree: CTest names it in KESTROVA_SOURCE_DIR; a test program started by
+// hand reads it from the file the build writes beside the programs.
+std::string source_dir() {
+    if (const char* named = std::getenv("KESTROVA_SOURCE_DIR"); named && *named) return named;
+    std::ifstream marker(QCoreApplication::applicationDirPath().toStdString() +
+                         "/.kestrova-source-dir");
+    std::string source;
+    std::getline(marker, source);
+    return source;
+}
+
+}  // namespace
+
 cv::Mat face_picture() {
-    const cv::Mat picture = cv::imread(KESTROVA_FIXTURES_DIR "/faces/astronaut-640x480.jpg");
+    const cv::Mat picture =
+        cv::imread(source_dir() + "/tests/fixtures/faces/astronaut-640x480.jpg");
     if (picture.empty()) throw std::runtime_error("face fixture missing");
     return picture;
 }
