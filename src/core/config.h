@@ -79,6 +79,9 @@ struct BlockingConfig {
 };
 
 struct EyeTrackConfig {
+    // Below this, looking away for a moment would count a distraction on every frame.
+    static constexpr double MIN_DISTRACTION_THRESHOLD_SECONDS = 0.5;
+
     bool enabled = true;
     bool camera_enabled = true;
     long long camera_index = 0;

@@ -72,7 +72,7 @@ void visit_config(Config& c, Visitor& v) {
         v.field("camera_enabled", c.eyetrack.camera_enabled);
         v.field("camera_index", c.eyetrack.camera_index);
         v.field("distraction_threshold_seconds", c.eyetrack.distraction_threshold_seconds,
-                NOT_NEGATIVE);
+                Range{EyeTrackConfig::MIN_DISTRACTION_THRESHOLD_SECONDS, UNBOUNDED});
         v.field("grace_period_seconds", c.eyetrack.grace_period_seconds, NOT_NEGATIVE);
         v.field("enable_flashing", c.eyetrack.enable_flashing);
         v.field("show_overlay", c.eyetrack.show_overlay);

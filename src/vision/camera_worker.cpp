@@ -54,7 +54,7 @@ CameraWorker::CameraWorker(int camera_index, QObject* parent)
 
 CameraWorker::~CameraWorker() {
     // A thread object must never be destroyed while its thread runs.
-    running_ = false;
+    stop_requested_ = true;
     wait();
 }
 
@@ -76,9 +76,9 @@ std::vector<int> CameraWorker::get_available_cameras() {
     return {found.begin(), found.end()};
 }
 
-void CameraWorker::stop() {
-    running_ = false;
-    wait(STOP_WAIT_MS);
+bool CameraWorker::stop() {
+    stop_requested_ = true;
+    return wait(STOP_WAIT_MS);
 }
 
 void CameraWorker::run() {
@@ -86,7 +86,7 @@ void CameraWorker::run() {
         console::print(console::Category::Camera, "Camera is globally disabled in config.");
         return;
     }
-    running_ = true;
+    if (stop_requested_) return;
     cv::VideoCapture capture;
     cv::Mat first;
     const auto backends = camera_backends();
@@ -96,7 +96,6 @@ void CameraWorker::run() {
     if (!opened) {
         console::print(console::Category::Camera, "Failed to open camera ", camera_index,
                        " with any backend");
-        running_ = false;
         return;
     }
     try {
@@ -112,7 +111,7 @@ void CameraWorker::run() {
 
 void CameraWorker::capture_loop(cv::VideoCapture& capture) {
     cv::Mat frame;
-    while (running_) {
+    while (!stop_requested_) {
         try {
             if (!read_frame(capture, camera_index, frame)) {
                 msleep(FAILED_READ_PAUSE_MS);
@@ -124,11 +123,11 @@ void CameraWorker::capture_loop(cv::VideoCapture& capture) {
         } catch (const cv::Exception& error) {
             console::print(console::Category::Camera,
                            "OpenCV error in camera loop: ", error.what());
-            running_ = false;
+            return;
         } catch (const std::exception& error) {
             console::print(console::Category::Camera,
                            "Unexpected error in camera loop: ", error.what());
-            running_ = false;
+            return;
         }
     }
 }

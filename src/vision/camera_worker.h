@@ -35,8 +35,9 @@ public:
     // is disabled in the settings. Opens each camera on the calling thread.
     static std::vector<int> get_available_cameras();
 
-    // Asks the loop to end and waits up to 2 s for the thread.
-    void stop();
+    // Asks the loop to end, also when the thread has not started yet, and waits up
+    // to 2 s for the thread; false when it is still running then.
+    bool stop();
 
     // Set by the owner before start().
     int camera_index = 0;
@@ -53,7 +54,9 @@ protected:
 private:
     void capture_loop(cv::VideoCapture& capture);
 
-    std::atomic<bool> running_{false};
+    // Set once by stop() or the destructor and never cleared: a stop asked for while
+    // the thread is still starting is not lost.
+    std::atomic<bool> stop_requested_{false};
 };
 
 }  // namespace kestrova

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/config.h"
+
 namespace kestrova {
 namespace {
 
@@ -52,6 +54,10 @@ FocusMeter::Events FocusMeter::step(Time now, bool looking) {
         events.distraction_detected = true;
     }
     return events;
+}
+
+void FocusMeter::set_threshold(double seconds) {
+    threshold_ = std::max(seconds, EyeTrackConfig::MIN_DISTRACTION_THRESHOLD_SECONDS);
 }
 
 void FocusMeter::reset() {

@@ -41,7 +41,8 @@ public:
 
     FocusStats stats() const;
     bool focused() const { return focused_; }
-    void set_threshold(double seconds) { threshold_ = seconds; }
+    // Never below the shortest threshold the settings accept.
+    void set_threshold(double seconds);
     void set_grace_period(double seconds) { grace_period_ = seconds; }
     // What each distraction costs in the statistics.
     void set_penalties(int seconds, double percent) {

@@ -171,7 +171,7 @@ void ConfigTest::round_trip_keeps_every_value() {
     config.timer.idle_threshold_seconds = -1;
     config.blocking.admin_password_hash = "$argon2id$v=19$m=65536,t=2,p=1$abc";
     config.eyetrack.camera_enabled = false;
-    config.eyetrack.distraction_threshold_seconds = 0.1;
+    config.eyetrack.distraction_threshold_seconds = 1.5;
     config.eyetrack.penalty_percent = 1e-7;
     config.eyetrack.overlay_opacity = 1.0;
     config.eyetrack.overlay_message = "SCHAU AUF DEN BILDSCHIRM! # 看屏幕 'now'";
@@ -355,6 +355,10 @@ void ConfigTest::wrong_value_keeps_every_other_key_data() {
                                        << "reminder_minutes_before = [30, -5]"
                                        << "notifications.reminder_minutes_before"
                                        << "items must be at least 0";
+    QTest::newRow("no distraction threshold") << "eyetrack"
+                                              << "distraction_threshold_seconds = 0"
+                                              << "eyetrack.distraction_threshold_seconds"
+                                              << "must be at least 0.5";
     QTest::newRow("port out of range") << "email.smtp"
                                        << "port = 70000"
                                        << "email.smtp.port"

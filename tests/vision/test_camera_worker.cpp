@@ -58,6 +58,7 @@ private Q_SLOTS:
     void disabled_camera_is_never_probed();
     void worker_ends_without_a_frame_data();
     void worker_ends_without_a_frame();
+    void stop_right_after_start_ends_the_thread();
 
 private:
     QTemporaryDir dir_;
@@ -152,6 +153,20 @@ void CameraWorkerTest::worker_ends_without_a_frame() {
     QVERIFY(worker.wait(20000));
     QCOMPARE(frames.size(), 0);
     QCOMPARE(QString::fromStdString(output.text()), message);
+}
+
+void CameraWorkerTest::stop_right_after_start_ends_the_thread() {
+    // The loop never ends by itself (a finished video keeps being read), so only the
+    // stop can end the thread, also when it comes before the thread has started.
+    const std::string video =
+        test::write_video(dir_.path().toStdString(), "early", {test::face_picture()});
+    test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", video);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        CameraWorker worker(0);
+        worker.start();
+        worker.stop();
+        QVERIFY2(worker.isFinished(), qPrintable(QStringLiteral("attempt %1").arg(attempt)));
+    }
 }
 
 KESTROVA_TEST(CameraWorkerTest);

@@ -111,6 +111,12 @@ void FocusMeterTest::focus_share_and_penalties() {
              (QStringList{"lost@1.1", "distraction@4.2"}));
     QCOMPARE(configured.stats().penalty_seconds, 10);
     QCOMPARE(configured.stats().penalty_percent, 1.5);
+
+    // A threshold of nothing would count a distraction on every frame.
+    FocusMeter hasty;
+    hasty.set_threshold(0);
+    run(hasty, "0.1:A 0.7:A 0.8:A 0.9:A 1.0:A 1.1:A");
+    QCOMPARE(hasty.stats().total_distractions, 1);
 }
 
 void FocusMeterTest::nothing_seen_means_full_focus() {

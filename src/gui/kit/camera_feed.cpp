@@ -1,6 +1,7 @@
 #include "gui/kit/camera_feed.h"
 
 #include <QObject>
+#include <utility>
 
 #include "gui/kit/camera_frames.h"
 #include "vision/camera_worker.h"
@@ -30,9 +31,17 @@ void CameraFeed::start(int index, bool mirror) {
 void CameraFeed::stop() {
     if (!worker_) return;
     ++serial_;
-    worker_->stop();
-    delete worker_;  // waits for the thread when the 2 s of stop() were not enough
-    worker_ = nullptr;
+    CameraWorker* worker = std::exchange(worker_, nullptr);
+    if (worker->stop()) {
+        delete worker;
+        return;
+    }
+    // A camera that does not let go within 2 s (a driver stuck in a read) must not
+    // hold up the interface: the worker goes once its thread ends, and its frames are
+    // no longer delivered. Connected before the check, so an end in between is seen.
+    QObject::disconnect(worker, nullptr, context_, nullptr);
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    if (worker->isFinished()) worker->deleteLater();
 }
 
 }  // namespace kestrova

@@ -29,7 +29,8 @@ public:
 
     // Stops a running capture first, then starts camera `index`.
     void start(int index, bool mirror);
-    // Blocks until the camera thread has ended.
+    // Ends the capture: waits up to 2 s for the camera thread, which otherwise ends
+    // on its own later, its frames no longer delivered.
     void stop();
     // The running capture; nullptr when none runs.
     CameraWorker* worker() const { return worker_; }
