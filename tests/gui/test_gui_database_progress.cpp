@@ -35,6 +35,8 @@ private Q_SLOTS:
     void end_session_advances_missions();
     void end_session_records_the_session();
     void end_session_failure_keeps_earlier_steps();
+    void finished_study_session_stores_all_it_measured();
+    void finished_study_session_lands_whole_or_not_at_all();
 
     void streak_needs_daily_goal();
     void streak_counts_a_day_once();
@@ -199,6 +201,83 @@ void GUIDatabaseProgressTest::end_session_failure_keeps_earlier_steps() {
     const Session session = *fixture.store.get_session(id);
     QVERIFY(session.completed);
     QCOMPARE(session.output_content, std::optional<std::string>("kept output"));
+}
+
+namespace {
+
+// Two documents studied for ten minutes with a score of 95 (a peak-focus session).
+struct ScoredStudy {
+    explicit ScoredStudy(FacadeFixture& fixture) {
+        GUIDatabase& db = *fixture.facade;
+        db.create_subject("Bio");
+        db.create_topic("Bio", "Documents");
+        cells = db.create_card("Bio", "Documents", "Cells", "Cells are small.", "study_text");
+        plants = db.create_card("Bio", "Documents", "Plants", "Plants grow.", "study_text");
+        outcome.session_id = db.create_study_session(cells, 20);
+        outcome.score = 95.0;
+        outcome.actual_duration_seconds = 600;
+        outcome.distraction_count = 3;
+        outcome.penalty_seconds = 15;
+        outcome.studied_card_ids = {cells, plants};
+    }
+    std::int64_t cells = 0;
+    std::int64_t plants = 0;
+    StudySessionOutcome outcome;
+};
+
+}  // namespace
+
+void GUIDatabaseProgressTest::finished_study_session_stores_all_it_measured() {
+    FacadeFixture fixture;
+    GUIDatabase& db = *fixture.facade;
+    ScoredStudy studied(fixture);
+    for (int i = 0; i < 3; ++i)
+        db.record_eye_tracking_event(*studied.outcome.session_id, "distraction");
+
+    db.finish_study_session(studied.outcome);
+    const Session session = *fixture.store.get_session(*studied.outcome.session_id);
+    QVERIFY(session.completed);
+    QCOMPARE(session.distraction_count, std::int64_t{3});
+    QCOMPARE(session.total_distractions, std::int64_t{3});
+    QCOMPARE(session.penalty_seconds, std::int64_t{15});
+    QCOMPARE(session.focus_percentage, std::optional<double>(95.0));
+    for (const std::int64_t card : {studied.cells, studied.plants}) {
+        QCOMPARE(db.get_card(card)->study_count, std::int64_t{1});
+        QCOMPARE(db.get_part_stats(card, 0, 1)->last_score, 95.0);
+    }
+    QCOMPARE(fixture.mission_progress("focus_session_time"), std::int64_t{10});
+    QCOMPARE(fixture.mission_progress("peak_focus"), std::int64_t{1});
+}
+
+void GUIDatabaseProgressTest::finished_study_session_lands_whole_or_not_at_all() {
+    FacadeFixture fixture;
+    GUIDatabase& db = *fixture.facade;
+    ScoredStudy studied(fixture);
+    const StreakRecord streak_before = fixture.store.get_streak();
+    // The last write of the unit, the second document's part statistics, fails.
+    sql::exec(fixture.store.connection(),
+              "CREATE TRIGGER refuse_part_stats BEFORE INSERT ON part_study_stats "
+              "WHEN NEW.card_id = " +
+                  std::to_string(studied.plants) + " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    try {
+        db.finish_study_session(studied.outcome);
+        QFAIL("finish_study_session succeeded");
+    } catch (const std::exception& e) {
+        QVERIFY2(std::string(e.what()).find("disk full") != std::string::npos, e.what());
+    }
+    const Session session = *fixture.store.get_session(*studied.outcome.session_id);
+    QVERIFY(!session.completed);
+    QCOMPARE(session.distraction_count, std::int64_t{0});
+    for (const std::int64_t card : {studied.cells, studied.plants}) {
+        QCOMPARE(db.get_card(card)->study_count, std::int64_t{0});
+        QVERIFY(!db.get_part_stats(card, 0, 1));
+    }
+    QCOMPARE(fixture.mission_progress("focus_session_time"), std::int64_t{0});
+    QCOMPARE(fixture.mission_progress("peak_focus"), std::int64_t{0});
+    const StreakRecord streak_after = fixture.store.get_streak();
+    QCOMPARE(streak_after.total_xp, streak_before.total_xp);
+    QCOMPARE(streak_after.daily_xp, streak_before.daily_xp);
+    QCOMPARE(streak_after.current_streak, streak_before.current_streak);
 }
 
 void GUIDatabaseProgressTest::streak_needs_daily_goal() {

@@ -13,8 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
+#include "ai/ai_fixture.h"
 #include "core/config.h"
+#include "core/database/database.h"
+#include "core/database/statement.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/focus/eye_tracking_widget.h"
@@ -27,6 +31,7 @@
 #include "gui/session/peak_glow_overlay.h"
 #include "gui/session/session_panel.h"
 #include "gui/shell/main_window.h"
+#include "gui/views/study/study_results_view.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
 #include "support/console_capture.h"
@@ -85,6 +90,21 @@ bool nav_enabled(MainWindow& window) {
     }
     return true;
 }
+
+// Runs `on_show` whenever the watched widget is shown.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QWidget* widget, std::function<void()> on_show) : on_show_(std::move(on_show)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) on_show_();
+        return false;
+    }
+
+private:
+    std::function<void()> on_show_;
+};
 
 void save_hardcore(bool enabled) {
     AppConfig config = load_config();
@@ -160,6 +180,54 @@ private Q_SLOTS:
         Q_EMIT f.study().session_ended();
         QVERIFY(f.panel().isHidden());
         QVERIFY(!window.navigation_locked());
+    }
+
+    // A cancel while the recall is being scored ends the scoring for the panel too:
+    // every later session can be finished.
+    void finish_works_after_a_cancelled_scoring() {
+        SessionFixture f;
+        Boxes boxes;
+        for (int session = 1; session <= 2; ++session) {
+            f.start();
+            f.panel().ready_btn()->click();
+            QCOMPARE(f.panel().control_stack()->currentIndex(), 1);
+            QVERIFY2(f.panel().finish_btn()->isEnabled(), qPrintable(QString::number(session)));
+            f.panel().finish_btn()->click();
+            QVERIFY(!f.panel().finish_btn()->isEnabled());
+            f.panel().cancel_recall_btn()->click();
+            QCOMPARE(f.study().stack()->currentIndex(), int(StudyModeView::ResultsPage));
+            QVERIFY(f.panel().finish_btn()->isEnabled());
+            f.study().results_view()->continue_btn()->click();
+            QCOMPARE(f.study().stack()->currentIndex(), int(StudyModeView::SelectionPage));
+        }
+    }
+
+    // One camera user at a time: a session cancelled while reading lets the tracker's
+    // camera go before the selection page (whose preview opens the camera) comes back.
+    void cancel_while_reading_hands_the_camera_back() {
+        QTemporaryDir videos;
+        const std::string video =
+            test::write_video(videos.path().toStdString(), "face", {test::face_picture()});
+        test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", video);
+        SessionFixture f(true);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.window->_navigate(ScreenIndex::StudyMode);
+        f.start();
+        QVERIFY(f.window->eye_tracking_widget()->_camera_worker());
+
+        int shown = 0;
+        bool tracker_held_camera = false;
+        EyeTrackingWidget* tracker = f.window->eye_tracking_widget();
+        ShowWatcher watcher(f.study().selection_view(), [&shown, &tracker_held_camera, tracker] {
+            ++shown;
+            tracker_held_camera = tracker->_camera_worker() != nullptr;
+        });
+        Boxes yes;
+        f.panel().cancel_reading_btn()->click();
+        QCOMPARE(f.study().stack()->currentIndex(), int(StudyModeView::SelectionPage));
+        QCOMPARE(shown, 1);
+        QVERIFY(!tracker_held_camera);
     }
 
     void abort_asks_first() {
@@ -270,6 +338,51 @@ private Q_SLOTS:
         QVERIFY(f.window->close());
         QVERIFY(!f.study().session_timer()->isActive());
         QVERIFY(!f.window->hardcore_mode().active());
+    }
+
+    // What the tracker measured stays with the session: the row's counts and the
+    // logged distraction events agree.
+    void distractions_are_stored_with_the_session() {
+        test::AiFixture ai;
+        ai.server.reply_with_content(
+            R"({"score": 70, "recalled": ["cells"], "missed": [], "feedback": "Fine."})");
+        AppConfig config = load_config();
+        config.eyetrack.distraction_threshold_seconds = 0.5;
+        save_config(config);
+        QTemporaryDir videos;
+        std::vector<cv::Mat> frames(15, test::face_picture());
+        frames.insert(frames.end(), 150, test::blank_frame());
+        const std::string video = test::write_video(videos.path().toStdString(), "away", frames);
+        test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", video);
+
+        SessionFixture f(true);
+        Boxes boxes;
+        f.start();
+        EyeTrackingWidget& tracker = *f.window->eye_tracking_widget();
+        QTRY_VERIFY_WITH_TIMEOUT(tracker.get_stats().total_distractions >= 2, 20000);
+        QTRY_VERIFY(f.study().material_ready());
+        f.panel().ready_btn()->click();
+        f.panel().finish_btn()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f.study().stack()->currentIndex(),
+                                  int(StudyModeView::ResultsPage), 15000);
+
+        const std::int64_t id = *f.study()._session_id();
+        Database reader(f.store.path());
+        reader.connect();
+        const Session session = *reader.get_session(id);
+        const std::int64_t logged =
+            sql::query_int(reader.connection(),
+                           "SELECT COUNT(*) FROM eye_tracking_events "
+                           "WHERE session_id = ? AND event_type = 'distraction'",
+                           id)
+                .value_or(0);
+        reader.close();
+        QVERIFY(session.completed);
+        QVERIFY2(logged >= 2, qPrintable(QString::number(logged)));
+        QCOMPARE(session.distraction_count, logged);
+        QCOMPARE(session.total_distractions, logged);
+        QCOMPARE(session.penalty_seconds, 5 * logged);
+        QCOMPARE(session.focus_percentage, std::optional<double>(70.0));
     }
 
     // A face, then an empty room: the warning comes up, then the window shakes

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -214,6 +215,8 @@ private Q_SLOTS:
         QVERIFY(!view.session_timer()->isActive());
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toBool(), true);
+        // The worker goes once its thread has ended, whichever came first.
+        QTRY_VERIFY(view.findChildren<AIScoreWorker*>().isEmpty());
 
         QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
         QCOMPARE(h.phases, (std::vector<QString>{"reading", "recall", "results"}));

@@ -104,4 +104,14 @@ struct EyeTrackingSummary {
 // Minutes studied per date text (get_activity_heatmap); days without study are absent.
 using MinutesByDay = std::map<std::string, double>;
 
+// What a scored study session leaves behind (finish_study_session).
+struct StudySessionOutcome {
+    std::optional<std::int64_t> session_id;  // none when its row could not be made
+    double score = 0;
+    std::int64_t actual_duration_seconds = 0;
+    std::int64_t distraction_count = 0;  // as the focus tracker counted them
+    std::int64_t penalty_seconds = 0;
+    std::vector<std::int64_t> studied_card_ids;
+};
+
 }  // namespace kestrova

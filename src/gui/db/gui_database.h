@@ -102,6 +102,10 @@ public:
     // and the streak. Steps done before a failure stay committed.
     void end_session(std::int64_t session_id, const std::string& output = "", double score = 100.0,
                      bool completed = true, std::int64_t actual_duration = 0);
+    // Ends a scored study session in one unit of work: the study counts and part
+    // statistics of its documents, the session row with what the focus tracker
+    // measured, the focus missions, XP and the streak. A failure changes none of them.
+    void finish_study_session(const StudySessionOutcome& outcome);
     std::int64_t start_session(const std::optional<std::string>& subject_name = std::nullopt,
                                const std::optional<std::string>& topic_name = std::nullopt,
                                std::int64_t duration_minutes = 30,

@@ -2,6 +2,7 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/database/database.h"
+#include "core/database/statement.h"
 #include "core/error.h"
 #include "gui/db/gui_database.h"
 #include "gui/db/name_resolution.h"
@@ -33,6 +34,20 @@ void update_streak_for_today(Database& db) {
     db.update_streak(std::nullopt, current, longest, today, 0);
 }
 
+// The session row, then for a completed session the focus missions and the streak.
+void record_session_end(Database& db, std::int64_t session_id, const std::string& output,
+                        double score, bool completed, std::int64_t actual_duration,
+                        std::int64_t distraction_count = 0, std::int64_t penalty_seconds = 0) {
+    if (!output.empty()) db.update_session_output(session_id, output);
+    db.complete_session(session_id, actual_duration, 0, 0, score, distraction_count,
+                        penalty_seconds);
+    if (!completed) return;
+    const std::int64_t minutes = actual_duration / 60;
+    if (minutes >= 1) db.update_habit_progress("focus_session_time", minutes);
+    if (score >= 90.0) db.update_habit_progress("peak_focus", 1);
+    update_streak_for_today(db);
+}
+
 }  // namespace
 
 // Sessions -------------------------------------------------------------------------
@@ -51,13 +66,25 @@ void GUIDatabase::end_session(std::int64_t session_id, const std::string& output
                               bool completed, std::int64_t actual_duration) {
     // Every step commits on its own: a failure leaves the earlier steps in place.
     run([&](Database& db) {
-        if (!output.empty()) db.update_session_output(session_id, output);
-        db.complete_session(session_id, actual_duration, 0, 0, score, 0, 0);
-        if (!completed) return;
-        const std::int64_t minutes = actual_duration / 60;
-        if (minutes >= 1) db.update_habit_progress("focus_session_time", minutes);
-        if (score >= 90.0) db.update_habit_progress("peak_focus", 1);
-        update_streak_for_today(db);
+        record_session_end(db, session_id, output, score, completed, actual_duration);
+    });
+}
+
+void GUIDatabase::finish_study_session(const StudySessionOutcome& outcome) {
+    run([&](Database& db) {
+        sql::Transaction unit(db.connection());
+        for (const std::int64_t card_id : outcome.studied_card_ids) {
+            db.increment_card_study_count(card_id);
+        }
+        if (outcome.session_id) {
+            record_session_end(db, *outcome.session_id, "", outcome.score, true,
+                               outcome.actual_duration_seconds, outcome.distraction_count,
+                               outcome.penalty_seconds);
+        }
+        for (const std::int64_t card_id : outcome.studied_card_ids) {
+            db.update_part_stats(card_id, 0, 1, outcome.score);
+        }
+        unit.commit();
     });
 }
 

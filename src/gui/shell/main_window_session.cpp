@@ -146,6 +146,9 @@ void MainWindow::_on_session_ended() {
     hardcore_->undo();
     sidebar_->show();
     session_panel_->hide();
+    // A session cancelled while its recall was scored sends no end of scoring: the
+    // next session's finish button must not stay disabled.
+    session_panel_->set_scoring(false);
     session_clock_group_->hide();
     session_clock_->setText(QStringLiteral("00:00:00"));
     session_clock_timer_.stop();

@@ -413,12 +413,7 @@ void StudyModeView::release_score_worker() {
     score_worker_ = nullptr;
     if (!worker) return;
     disconnect(worker, nullptr, this, nullptr);
-    if (!worker->is_running()) {
-        worker->deleteLater();
-        return;
-    }
-    connect(worker, &AIScoreWorker::finished, worker, &QObject::deleteLater);
-    connect(worker, &AIScoreWorker::error, worker, &QObject::deleteLater);
+    worker->delete_when_done();
 }
 
 void StudyModeView::on_score_finished(const RecallScoreResult& result) {
@@ -443,15 +438,6 @@ void StudyModeView::on_score_finished(const RecallScoreResult& result) {
         figures ? QStringLiteral("%1%").arg(figures->focus_percent) : QStringLiteral("N/A"));
     results_view_->points_card()->set_value(QString::number(points));
 
-    try {
-        for (const SessionDocument& document : documents_) {
-            db_->increment_card_study_count(document.listing.id);
-        }
-    } catch (const std::exception& e) {
-        print_error("Error incrementing study count: ", e);
-        tell_not_saved(this, QStringLiteral("The study count of these documents"), e);
-    }
-
     const QString recalled = study::bullet_list(result.recalled());
     const QString missed = study::bullet_list(result.missed());
     const QString feedback = QString::fromStdString(result.feedback()).toHtmlEscaped();
@@ -465,13 +451,20 @@ void StudyModeView::on_score_finished(const RecallScoreResult& result) {
     Q_EMIT phase_changed(QStringLiteral("results"));
 
     if (db_ && !selected_card_ids_.empty()) {
+        // The whole result lands together or not at all.
+        StudySessionOutcome outcome;
+        outcome.session_id = session_id_;
+        outcome.score = score;
+        outcome.actual_duration_seconds = elapsed_seconds();
+        if (figures) {
+            outcome.distraction_count = figures->total_distractions;
+            outcome.penalty_seconds = figures->penalty_seconds;
+        }
+        for (const SessionDocument& document : documents_) {
+            outcome.studied_card_ids.push_back(document.listing.id);
+        }
         try {
-            if (session_id_) {
-                db_->end_session(*session_id_, "", score, true, elapsed_seconds());
-            }
-            for (const SessionDocument& document : documents_) {
-                db_->update_part_stats(document.listing.id, 0, 1, score);
-            }
+            db_->finish_study_session(outcome);
         } catch (const std::exception& e) {
             print_error("Error saving session result: ", e);
             tell_not_saved(this, QStringLiteral("The result of this session"), e);
@@ -524,7 +517,17 @@ void StudyModeView::_cancel_session() {
     back_to_selection();
 }
 
-void StudyModeView::_on_distraction() { Q_EMIT focus_changed(false); }
+void StudyModeView::_on_distraction() {
+    // Each distraction is kept with the session, so its row counts them all.
+    if (db_ && session_active_ && session_id_) {
+        try {
+            db_->record_eye_tracking_event(*session_id_, "distraction");
+        } catch (const std::exception& e) {
+            print_error("Error recording a distraction: ", e);
+        }
+    }
+    Q_EMIT focus_changed(false);
+}
 
 void StudyModeView::back_to_selection() {
     session_timer_.stop();
@@ -533,8 +536,9 @@ void StudyModeView::back_to_selection() {
     release_score_worker();
     if (material_worker_) material_worker_->cancel();
     cleanup_viewers();
-    show_page(SelectionPage);
+    // The session lets the camera go before the selection page's preview may take it.
     Q_EMIT session_ended();
+    show_page(SelectionPage);
     Q_EMIT phase_changed(QStringLiteral("selection"));
 }
 

@@ -35,6 +35,13 @@ void AIScoreWorker::start() {
     thread_->start();
 }
 
+void AIScoreWorker::delete_when_done() {
+    // Connected before the check, so a thread ending in between is not missed;
+    // a second deleteLater is harmless.
+    if (thread_) connect(thread_.get(), &QThread::finished, this, &QObject::deleteLater);
+    if (!is_running()) deleteLater();
+}
+
 bool AIScoreWorker::is_running() const { return thread_ && thread_->isRunning(); }
 
 void AIScoreWorker::wait() {

@@ -29,6 +29,9 @@ public:
     void wait();
     // Asks a running request to stop; the run then ends with an error.
     void cancel();
+    // Deletes the worker once its thread has ended (at once when none runs). Its
+    // answer may arrive before the thread ends, so the answer cannot be the cue.
+    void delete_when_done();
 
 Q_SIGNALS:
     void finished(const kestrova::RecallScoreResult& result);
