@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -284,6 +285,16 @@ struct Document::Impl {
         }
     }
 
+    // The pixels render_page fills for the page at `scale`.
+    fz_irect pixel_box(fz_page* page, double scale) const {
+        const fz_matrix transform = fz_scale(static_cast<float>(scale), static_cast<float>(scale));
+        fz_irect box{};
+        fz_var(box);
+        fz_try(ctx) { box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), transform)); }
+        fz_catch(ctx) { throw_caught(ctx); }
+        return box;
+    }
+
     void check_index(int index) const {
         const int count = count_pages();
         if (index < 0 || index >= count) {
@@ -375,6 +386,28 @@ std::string Document::text() const {
     return all;
 }
 
+double Document::largest_scale(int index) const {
+    impl_->check_index(index);
+    fz_context* ctx = impl_->ctx;
+    fz_page* raw = nullptr;
+    fz_var(raw);
+    fz_try(ctx) { raw = fz_load_page(ctx, impl_->doc, index); }
+    fz_catch(ctx) { throw_caught(ctx); }
+    const PagePtr page(raw, PageDrop{ctx});
+    const double max_pixels = double(impl_->limits.max_pixels);
+    const auto pixels_at = [&](double scale) {
+        const fz_irect box = impl_->pixel_box(page.get(), scale);
+        return (double(box.x1) - box.x0) * (double(box.y1) - box.y0);
+    };
+    const double unit = pixels_at(1.0);
+    if (!(unit > 0)) return std::numeric_limits<double>::infinity();
+    // Pixels grow with the square of the scale; rounding the page's edges outwards
+    // adds up to a row and a column, taken off in small steps.
+    double scale = std::sqrt(max_pixels / unit);
+    for (int step = 0; step < 1000 && pixels_at(scale) > max_pixels; ++step) scale *= 0.999;
+    return scale;
+}
+
 QImage Document::render_page(int index, double scale) const {
     if (!std::isfinite(scale) || scale <= 0) {
         throw Error("Cannot render PDF page: invalid scale " + std::to_string(scale));
@@ -382,12 +415,7 @@ QImage Document::render_page(int index, double scale) const {
     const PagePtr page = impl_->load_page(index);
     fz_context* ctx = impl_->ctx;
     const fz_matrix transform = fz_scale(static_cast<float>(scale), static_cast<float>(scale));
-    fz_irect box{};
-    fz_var(box);
-    fz_try(ctx) {
-        box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page.get()), transform));
-    }
-    fz_catch(ctx) { throw_caught(ctx); }
+    const fz_irect box = impl_->pixel_box(page.get(), scale);
     const double pixels = (double(box.x1) - box.x0) * (double(box.y1) - box.y0);
     if (pixels > double(impl_->limits.max_pixels)) {
         throw PageTooLarge(page_name(index) + " is too large to draw at this size");

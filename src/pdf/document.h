@@ -88,6 +88,10 @@ public:
     // point), RGB without alpha. Throws PageTooLarge past the pixel bound.
     QImage render_page(int index, double scale) const;
 
+    // The largest scale render_page draws the page at within the pixel bound
+    // (infinity for a page without area).
+    double largest_scale(int index) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
