@@ -65,20 +65,31 @@ std::string local_timestamp(TimePoint tp, char separator) {
 
 std::string local_timestamp() { return local_timestamp(now()); }
 
-std::string local_date(TimePoint tp) {
+std::chrono::sys_days local_day(TimePoint tp) {
     const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(tp));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return std::chrono::sys_days(
+        std::chrono::year_month_day(std::chrono::year(tm.tm_year + 1900),
+                                    std::chrono::month(static_cast<unsigned>(tm.tm_mon + 1)),
+                                    std::chrono::day(static_cast<unsigned>(tm.tm_mday))));
+}
+
+std::string date_text(std::chrono::sys_days day) {
+    const std::chrono::year_month_day date(day);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     return buf;
 }
+
+std::string local_date(TimePoint tp) { return date_text(local_day(tp)); }
 
 std::string today() { return local_date(now()); }
 
 std::string days_ago(int days) {
-    // Step by calendar days at local noon so that daylight-saving shifts never
-    // move the result into a neighbouring day.
-    const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(now()));
-    return local_date(make_local(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday - days, 12));
+    // Counted in whole days, never through a time point: a hundred years ahead of
+    // a day in the 2160s is past the last time point the system clock holds, and
+    // daylight-saving shifts cannot move a day count into a neighbouring day.
+    return date_text(local_day(now()) - std::chrono::days(days));
 }
 
 std::optional<TimePoint> parse_local(const std::string& text) {

@@ -28,6 +28,13 @@ std::string local_timestamp();
 std::string local_date(TimePoint tp);
 std::string today();
 
+// The local calendar day of `tp`, counted in whole days: day arithmetic on it
+// reaches any year, where time points of the system clock end in 2262.
+std::chrono::sys_days local_day(TimePoint tp);
+
+// "YYYY-MM-DD" of a calendar day.
+std::string date_text(std::chrono::sys_days day);
+
 // "YYYY-MM-DD" of the local day `days` before (negative: after) today.
 std::string days_ago(int days);
 

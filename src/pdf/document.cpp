@@ -9,10 +9,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "core/error.h"
+#include "pdf/page_images.h"
 
 Q_LOGGING_CATEGORY(lcPdf, "kestrova.pdf", QtInfoMsg)
 
@@ -174,28 +177,71 @@ struct Document::Impl {
         fz_try(ctx) { page = fz_load_page(ctx, doc, index); }
         fz_catch(ctx) { throw_caught(ctx); }
         PagePtr owned(page, PageDrop{ctx});
-        check_content(owned.get(), index);
+        const bool may_hold_inline_images = check_content(owned.get(), index);
+        check_images(owned.get(), index, may_hold_inline_images);
         return owned;
+    }
+
+    // Refuses the page when one of its images claims a size that would take more
+    // memory than a page drawn at the pixel bound: MuPDF unpacks an image whole,
+    // in one read it cannot stop (JBIG2 and CCITT above all), before any drawing
+    // operation is counted.
+    void check_images(fz_page* page, int index, bool inline_images) const {
+        pdf_page* pdf = pdf_page_from_fz_page(ctx, page);
+        if (!pdf) return;
+        const double max_bytes = double(limits.max_pixels) * 3;
+        PageImageScan scan = scan_page_images(ctx, pdf, max_bytes);
+        if (inline_images && !scan.oversized && !scan.too_deep) {
+            const std::string failure = scan.failure;
+            scan = scan_inline_images(ctx, pdf, max_bytes);
+            if (scan.failure.empty()) scan.failure = failure;
+        }
+        if (!scan.failure.empty()) {
+            // A damaged object is MuPDF's to report when the page runs.
+            qCDebug(lcPdf) << "Checking a page's images:" << scan.failure.c_str();
+        }
+        if (scan.oversized) {
+            throw PageTooLarge(page_name(index) +
+                               " is too large to read: one of its images unpacks to more than " +
+                               std::to_string(static_cast<long long>(max_bytes) >> 20) + " MB (" +
+                               std::to_string(scan.oversized->width) + " x " +
+                               std::to_string(scan.oversized->height) + " pixels)");
+        }
+        if (scan.too_deep) {
+            throw PageTooLarge(page_name(index) +
+                               " is too complex to read: its drawings nest more than " +
+                               std::to_string(MAX_NESTING) + " levels deep");
+        }
     }
 
     // Unpacks the page's drawing instructions up to the limit and refuses the page
     // beyond it: far quicker than interpreting them, and it catches the pages that
     // are one long run of spaces, where MuPDF has no operation to stop between.
-    void check_content(fz_page* page, int index) const {
+    // True when the instructions hold "BI", which may begin an inline image.
+    bool check_content(fz_page* page, int index) const {
         pdf_page* pdf = pdf_page_from_fz_page(ctx, page);
-        if (!pdf) return;
+        if (!pdf) return false;
         fz_stream* stream = nullptr;
         std::size_t total = 0;
         bool stopped = false;
+        bool inline_image = false;
         fz_var(stream);
         fz_var(total);
         fz_var(stopped);
+        fz_var(inline_image);
         fz_try(ctx) {
             stream = pdf_open_contents_stream(ctx, pdf->doc, pdf_page_contents(ctx, pdf));
-            unsigned char chunk[1 << 16];
+            // One byte before the chunk, so that a "BI" across two chunks is seen.
+            unsigned char buffer[1 + (1 << 16)] = {' '};
+            unsigned char* const chunk = buffer + 1;
             std::size_t read = 0;
-            while ((read = fz_read(ctx, stream, chunk, sizeof chunk)) > 0) {
+            while ((read = fz_read(ctx, stream, chunk, sizeof buffer - 1)) > 0) {
                 total += read;
+                if (!inline_image) {
+                    const std::string_view seen(reinterpret_cast<const char*>(buffer), read + 1);
+                    inline_image = seen.find("BI") != std::string_view::npos;
+                }
+                buffer[0] = chunk[read - 1];
                 if (total > limits.max_content_bytes) break;
                 if (stopping()) {
                     stopped = true;
@@ -215,6 +261,7 @@ struct Document::Impl {
                                "unpack to more than " +
                                std::to_string(limits.max_content_bytes >> 20) + " MB");
         }
+        return inline_image;
     }
 
     // Runs the page into `device` under the watchdog; throws what stopped it.
@@ -236,6 +283,16 @@ struct Document::Impl {
             throw PageTooLarge(page_name(index) + " is too complex to read: more than " +
                                std::to_string(limits.max_operations) + " drawing operations");
         }
+    }
+
+    // The pixels render_page fills for the page at `scale`.
+    fz_irect pixel_box(fz_page* page, double scale) const {
+        const fz_matrix transform = fz_scale(static_cast<float>(scale), static_cast<float>(scale));
+        fz_irect box{};
+        fz_var(box);
+        fz_try(ctx) { box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), transform)); }
+        fz_catch(ctx) { throw_caught(ctx); }
+        return box;
     }
 
     void check_index(int index) const {
@@ -329,6 +386,28 @@ std::string Document::text() const {
     return all;
 }
 
+double Document::largest_scale(int index) const {
+    impl_->check_index(index);
+    fz_context* ctx = impl_->ctx;
+    fz_page* raw = nullptr;
+    fz_var(raw);
+    fz_try(ctx) { raw = fz_load_page(ctx, impl_->doc, index); }
+    fz_catch(ctx) { throw_caught(ctx); }
+    const PagePtr page(raw, PageDrop{ctx});
+    const double max_pixels = double(impl_->limits.max_pixels);
+    const auto pixels_at = [&](double scale) {
+        const fz_irect box = impl_->pixel_box(page.get(), scale);
+        return (double(box.x1) - box.x0) * (double(box.y1) - box.y0);
+    };
+    const double unit = pixels_at(1.0);
+    if (!(unit > 0)) return std::numeric_limits<double>::infinity();
+    // Pixels grow with the square of the scale; rounding the page's edges outwards
+    // adds up to a row and a column, taken off in small steps.
+    double scale = std::sqrt(max_pixels / unit);
+    for (int step = 0; step < 1000 && pixels_at(scale) > max_pixels; ++step) scale *= 0.999;
+    return scale;
+}
+
 QImage Document::render_page(int index, double scale) const {
     if (!std::isfinite(scale) || scale <= 0) {
         throw Error("Cannot render PDF page: invalid scale " + std::to_string(scale));
@@ -336,12 +415,7 @@ QImage Document::render_page(int index, double scale) const {
     const PagePtr page = impl_->load_page(index);
     fz_context* ctx = impl_->ctx;
     const fz_matrix transform = fz_scale(static_cast<float>(scale), static_cast<float>(scale));
-    fz_irect box{};
-    fz_var(box);
-    fz_try(ctx) {
-        box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page.get()), transform));
-    }
-    fz_catch(ctx) { throw_caught(ctx); }
+    const fz_irect box = impl_->pixel_box(page.get(), scale);
     const double pixels = (double(box.x1) - box.x0) * (double(box.y1) - box.y0);
     if (pixels > double(impl_->limits.max_pixels)) {
         throw PageTooLarge(page_name(index) + " is too large to draw at this size");

@@ -42,7 +42,8 @@ struct PageLimits {
     std::size_t max_content_bytes = std::size_t{64} << 20;
     // Drawing operations run (MuPDF's progress count), forms drawn many times included.
     int max_operations = 10'000'000;
-    // Pixels of a rendered page (about 200 MB of RGB at the default).
+    // Pixels of a rendered page (about 200 MB of RGB at the default). No image on a
+    // page may unpack to more memory than such a page either: three bytes a pixel.
     std::size_t max_pixels = std::size_t{64} << 20;
 };
 
@@ -84,8 +85,12 @@ public:
     std::string text() const;
 
     // The page rasterised with `scale` in both directions (1.0 = one pixel per
-    // point), RGB without alpha.
+    // point), RGB without alpha. Throws PageTooLarge past the pixel bound.
     QImage render_page(int index, double scale) const;
+
+    // The largest scale render_page draws the page at within the pixel bound
+    // (infinity for a page without area).
+    double largest_scale(int index) const;
 
 private:
     struct Impl;

@@ -1,5 +1,6 @@
 // The learning engine: SM-2 updates, grades from scores and recall, the exam
 // planner, the review order of due cards and the content hash.
+#include <QDate>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void sm2_update_data();
     void sm2_update();
     void sm2_examples_chain();
+    void next_review_date_data();
+    void next_review_date();
     void quality_from_score_table_data();
     void quality_from_score_table();
     void quality_from_recall_data();
@@ -133,6 +136,53 @@ void SchedulerTest::sm2_examples_chain() {
     }
     QCOMPARE(result.interval_days, MAX_INTERVAL_DAYS);
     QCOMPARE(result.next_review, std::string("2124-02-15"));
+}
+
+void SchedulerTest::next_review_date_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("repetitions");
+    QTest::addColumn<QString>("next_review");
+
+    QTest::newRow("new card") << QDate(2024, 3, 10) << 4 << 0 << 0 << QStringLiteral("2024-03-11");
+    QTest::newRow("over a month end")
+        << QDate(2024, 1, 31) << 4 << 1 << 1 << QStringLiteral("2024-02-06");
+    QTest::newRow("onto a leap day")
+        << QDate(2024, 2, 23) << 4 << 1 << 1 << QStringLiteral("2024-02-29");
+    QTest::newRow("over a year end")
+        << QDate(2023, 12, 30) << 4 << 1 << 1 << QStringLiteral("2024-01-05");
+    QTest::newRow("clocks go forward")
+        << QDate(2024, 3, 9) << 4 << 0 << 0 << QStringLiteral("2024-03-10");
+    QTest::newRow("clocks go back")
+        << QDate(2024, 11, 2) << 4 << 1 << 1 << QStringLiteral("2024-11-08");
+    QTest::newRow("cap from 2024")
+        << QDate(2024, 3, 10) << 5 << 20000 << 9 << QStringLiteral("2124-02-15");
+    // A hundred years ahead of these days is past 2262, the last day a time point
+    // of the system clock can hold.
+    QTest::newRow("cap from the last day of 2162")
+        << QDate(2162, 12, 31) << 5 << 20000 << 9 << QStringLiteral("2262-12-07");
+    QTest::newRow("cap from 2200")
+        << QDate(2200, 1, 10) << 5 << 20000 << 9 << QStringLiteral("2299-12-17");
+    QTest::newRow("failure in 2200")
+        << QDate(2200, 1, 10) << 1 << 20000 << 9 << QStringLiteral("2200-01-11");
+}
+
+void SchedulerTest::next_review_date() {
+    QFETCH(QDate, today);
+    QFETCH(int, quality);
+    QFETCH(int, interval);
+    QFETCH(int, repetitions);
+    QFETCH(QString, next_review);
+    // A zone with daylight saving, early and late in the day: the date moves by
+    // whole local days whatever the hour and the offset.
+    const test::ScopedTimeZone zone("America/New_York");
+    for (const int hour : {0, 23}) {
+        clock::set_now(clock::make_local(today.year(), today.month(), today.day(), hour, 30));
+        QCOMPARE(
+            QString::fromStdString(sm2_algorithm(quality, 2.5, interval, repetitions).next_review),
+            next_review);
+    }
 }
 
 void SchedulerTest::quality_from_score_table_data() {

@@ -144,6 +144,10 @@ void HostileImportTest::first_file_preview_names_the_problem_data() {
         << "pdf" << bomb_pdf("q Q ", 48 * MB)
         << "Error reading PDF: Page 1 is too complex to read: more than 10000000 drawing "
            "operations";
+    QTest::newRow("JBIG2 image of 60000 x 60000 pixels")
+        << "pdf" << giant_image_pdf("JBIG2Decode", 60000, 60000)
+        << "Error reading PDF: Page 1 is too large to read: one of its images unpacks to more "
+           "than 192 MB (60000 x 60000 pixels)";
     QTest::newRow("object of 100,000 keys")
         << "mcq" << many_keys_json(100000)
         << "Error reading file: The file has an object with more than 1000 keys; a question "

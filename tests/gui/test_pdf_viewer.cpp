@@ -1,10 +1,12 @@
 // The PDF page column: headings of the page range, page images at zoom x 1.2, the
-// zoom bounds, the error label and cleanup, on PDFs written by QPdfWriter.
+// zoom bounds, a page drawn no larger than the reader's pixel bound, the error label
+// and cleanup, on PDFs written by QPdfWriter.
 #include <QLabel>
 #include <QTest>
 #include <optional>
 
 #include "gui/pdf_viewer/pdf_page_widget.h"
+#include "pdf/document.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
 
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void renders_pages_at_zoom_times_1_2();
     void zoom_stays_within_bounds_data();
     void zoom_stays_within_bounds();
+    void zooming_past_the_pixel_bound_keeps_the_document();
     void unreadable_bytes_show_the_error_label();
     void cleanup_removes_pages_and_stops_rendering();
     void loading_again_replaces_the_pages();
@@ -132,6 +135,31 @@ void PDFPageWidgetTest::zoom_stays_within_bounds() {
     QCOMPARE(widget.get_zoom_percent(), 300);
     widget.set_zoom(0.01);
     QCOMPARE(widget.get_zoom_percent(), 50);
+}
+
+void PDFPageWidgetTest::zooming_past_the_pixel_bound_keeps_the_document() {
+    // A0 is 2384 x 3370 points: 11.6 million pixels at 100% (1.2 pixels a point),
+    // 104 million at 300%, past the reader's bound of 64 million.
+    const double bound = double(kestrova::pdf::PageLimits{}.max_pixels);
+    PDFPageWidget widget;
+    QVERIFY(widget.load_pdf(write_pdf({QStringLiteral("poster")}, QPageSize(QPageSize::A0))));
+    const QList<QSize> at_one = page_image_sizes(widget);
+    QCOMPARE(at_one.size(), 1);
+
+    widget.set_zoom(3.0);
+    QVERIFY(widget.has_document());
+    QVERIFY(error_texts(widget).isEmpty());
+    QCOMPARE(page_headings(widget), expected_headings(1, 1, 1));
+    const QList<QSize> at_three = page_image_sizes(widget);
+    QCOMPARE(at_three.size(), 1);
+    const double pixels = double(at_three[0].width()) * at_three[0].height();
+    // As large as allowed: within the bound, and not some smaller fallback.
+    QVERIFY2(pixels <= bound && pixels > 0.99 * bound, qPrintable(QString::number(pixels)));
+    QVERIFY(at_three[0].width() > 2 * at_one[0].width());
+
+    widget.set_zoom(1.0);
+    QCOMPARE(page_image_sizes(widget), at_one);
+    QVERIFY(error_texts(widget).isEmpty());
 }
 
 void PDFPageWidgetTest::unreadable_bytes_show_the_error_label() {

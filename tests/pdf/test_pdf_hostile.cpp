@@ -28,6 +28,14 @@ class PdfHostileTest : public QObject {
 private Q_SLOTS:
     void heavy_pages_are_refused_data();
     void heavy_pages_are_refused();
+    void giant_images_are_refused_data();
+    void giant_images_are_refused();
+    void images_within_the_bound_are_drawn_data();
+    void images_within_the_bound_are_drawn();
+    void image_bound_counts_decoded_bytes_data();
+    void image_bound_counts_decoded_bytes();
+    void nested_forms_are_bounded_data();
+    void nested_forms_are_bounded();
     void password_protected_file_is_named_so();
     void owner_password_alone_does_not_hide_the_text();
     void page_stops_when_asked_from_another_thread();
@@ -71,6 +79,176 @@ void PdfHostileTest::heavy_pages_are_refused() {
     } catch (const PageTooLarge& e) {
         QCOMPARE(QString::fromUtf8(e.what()), reason);
     }
+}
+
+void PdfHostileTest::giant_images_are_refused_data() {
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<PageCall>("call");
+    QTest::addColumn<QString>("reason");
+    const PageCall first_page = [](const Document& d) { d.page_text(0); };
+    const PageCall all_text = [](const Document& d) { d.text(); };
+    const PageCall render = [](const Document& d) { d.render_page(0, 0.5); };
+    const QString reason =
+        "Page 1 is too large to read: one of its images unpacks to more than 192 MB "
+        "(%1 x %1 pixels)";
+    // JBIG2 at 60000 pixels a side: MuPDF's decoder gives up at once on an image
+    // whose size it cannot count in 32 bits, and decodes this one whole (half a
+    // minute and 900 MB without the check, on the bench machine).
+    const std::pair<const char*, int> filters[] = {{"JBIG2Decode", 60000},
+                                                   {"CCITTFaxDecode", 200000},
+                                                   {"DCTDecode", 200000},
+                                                   {"JPXDecode", 200000},
+                                                   {"FlateDecode", 200000}};
+    for (const auto& [filter, side] : filters) {
+        const QByteArray pdf = giant_image_pdf(filter, side, side);
+        for (const auto& [name, call] :
+             {std::pair{"first page", first_page}, std::pair{"all text", all_text},
+              std::pair{"render", render}}) {
+            QTest::addRow("%s, %s", filter, name) << pdf << call << reason.arg(side);
+        }
+    }
+    const QByteArray nested = giant_image_pdf("JBIG2Decode", 60000, 60000, true);
+    QTest::addRow("inside a form, first page") << nested << first_page << reason.arg(60000);
+    QTest::addRow("inside a form, render") << nested << render << reason.arg(60000);
+    // MuPDF decodes an inline image as it reads the instructions, for text too.
+    const QByteArray inline_fax = inline_image_pdf(
+        "/W 200000 /H 200000 /IM true /F /CCF /DP << /K -1 /Columns 200000 /Rows 200000 >>",
+        QByteArray(200, '\xFF'));
+    QTest::addRow("inline, first page") << inline_fax << first_page << reason.arg(200000);
+    QTest::addRow("inline, render") << inline_fax << render << reason.arg(200000);
+}
+
+void PdfHostileTest::giant_images_are_refused() {
+    QFETCH(QByteArray, pdf);
+    QFETCH(PageCall, call);
+    QFETCH(QString, reason);
+    // A file of a few hundred bytes.
+    QVERIFY(pdf.size() < 8192);
+    const Document document(pdf);
+    QCOMPARE(document.page_count(), 1);
+    try {
+        call(document);
+        QFAIL("the page was read to the end");
+    } catch (const PageTooLarge& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), reason);
+    } catch (const std::exception& e) {
+        QFAIL(qPrintable(QStringLiteral("refused for another reason: ") +
+                         QString::fromUtf8(e.what())));
+    }
+}
+
+void PdfHostileTest::images_within_the_bound_are_drawn_data() {
+    QTest::addColumn<QByteArray>("pdf");
+    const QByteArray red = QByteArray::fromHex("ff0000").repeated(4);
+    const QByteArray entries = "/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8";
+    QTest::newRow("image") << image_pdf(entries, red);
+    QTest::newRow("image inside a form") << image_pdf(entries, red, true);
+    QTest::newRow("inline image") << inline_image_pdf("/W 2 /H 2 /CS /RGB /BPC 8", red);
+}
+
+void PdfHostileTest::images_within_the_bound_are_drawn() {
+    QFETCH(QByteArray, pdf);
+    const Document document(pdf);
+    const QImage page = document.render_page(0, 0.5);
+    // The image covers the page but for a margin of 10 points.
+    QCOMPARE(page.pixelColor(page.width() / 2, page.height() / 2), QColor(Qt::red));
+    QCOMPARE(page.pixelColor(1, 1), QColor(Qt::white));
+}
+
+void PdfHostileTest::image_bound_counts_decoded_bytes_data() {
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<bool>("inline_image");
+    QTest::addColumn<bool>("refused");
+    // With a bound of 1000 pixels, an image may unpack to 3000 bytes.
+    const auto row = [](const char* name, const QByteArray& entries, bool refused) {
+        QTest::newRow(name) << entries << false << refused;
+    };
+    const auto inline_row = [](const char* name, const QByteArray& entries, bool refused) {
+        QTest::newRow(name) << entries << true << refused;
+    };
+    const QByteArray gray = " /ColorSpace /DeviceGray /BitsPerComponent 8";
+    row("grey at the bound", "/Width 1000 /Height 3" + gray, false);
+    row("grey past it", "/Width 1000 /Height 4" + gray, true);
+    row("RGB at the bound", "/Width 1000 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+        false);
+    row("CMYK, four bytes a pixel",
+        "/Width 1000 /Height 1 /ColorSpace /DeviceCMYK /BitsPerComponent 8", true);
+    row("DeviceN of four",
+        "/Width 1000 /Height 1 /BitsPerComponent 8 /ColorSpace [/DeviceN [/C /M /Y /K]"
+        " /DeviceCMYK << /FunctionType 2 /Domain [0 1] /N 1 >>]",
+        true);
+    row("Separation, one byte a pixel",
+        "/Width 3000 /Height 1 /BitsPerComponent 8 /ColorSpace [/Separation /Spot"
+        " /DeviceGray << /FunctionType 2 /Domain [0 1] /N 1 >>]",
+        false);
+    // Indexed samples unpack to the base colour space.
+    row("indexed RGB at the bound",
+        "/Width 1000 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 1 "
+        "<000000FFFFFF>]",
+        false);
+    row("indexed RGB past it",
+        "/Width 1000 /Height 2 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 1 "
+        "<000000FFFFFF>]",
+        true);
+    // One bit a pixel on file, a byte a pixel once unpacked.
+    row("mask at the bound", "/Width 3000 /Height 1 /ImageMask true", false);
+    row("mask past it", "/Width 3001 /Height 1 /ImageMask true", true);
+    row("16 bits at the bound",
+        "/Width 1500 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 16", false);
+    row("16 bits past it", "/Width 1501 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 16",
+        true);
+    row("no colour space counts as four", "/Width 751 /Height 1 /BitsPerComponent 8", true);
+    inline_row("inline grey at the bound", "/W 1000 /H 3 /CS /G /BPC 8", false);
+    inline_row("inline grey past it", "/W 1000 /H 4 /CS /G /BPC 8", true);
+    inline_row("inline, grey named in the resources", "/W 2000 /H 1 /CS /Grey /BPC 8", false);
+    inline_row("inline, four colourants named in the resources", "/W 1000 /H 1 /CS /Four /BPC 8",
+               true);
+    inline_row("inline mask past it", "/W 3001 /H 1 /IM true", true);
+}
+
+void PdfHostileTest::image_bound_counts_decoded_bytes() {
+    QFETCH(QByteArray, entries);
+    QFETCH(bool, inline_image);
+    QFETCH(bool, refused);
+    const QByteArray data(16, '\0');
+    Document document(inline_image ? inline_image_pdf(entries, data) : image_pdf(entries, data));
+    document.set_page_limits({.max_pixels = 1000});
+    bool was_refused = false;
+    try {
+        document.page_text(0);
+    } catch (const PageTooLarge&) {
+        was_refused = true;
+    }
+    QCOMPARE(was_refused, refused);
+}
+
+void PdfHostileTest::nested_forms_are_bounded_data() {
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("reason");
+    // Images below the bound could not be vouched for: the page is refused.
+    QTest::newRow("32 deep") << nested_forms_pdf(32) << QString();
+    QTest::newRow("33 deep") << nested_forms_pdf(33)
+                             << "Page 1 is too complex to read: its drawings nest more than 32 "
+                                "levels deep";
+    // The walk looks at each form once; MuPDF itself stops drawing the cycle.
+    QTest::newRow("a form that draws itself") << nested_forms_pdf(1, true) << QString();
+    QTest::newRow("a cycle of five forms") << nested_forms_pdf(5, true) << QString();
+}
+
+void PdfHostileTest::nested_forms_are_bounded() {
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, reason);
+    const Document document(pdf);
+    QString refusal;
+    try {
+        document.page_text(0);
+        document.render_page(0, 0.5);
+    } catch (const PageTooLarge& e) {
+        refusal = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    QCOMPARE(refusal, reason);
 }
 
 void PdfHostileTest::password_protected_file_is_named_so() {

@@ -61,6 +61,49 @@ QByteArray deflate_run(const QByteArray& unit, qsizetype total) {
     return out;
 }
 
+QByteArray big_endian(quint32 value, int bytes) {
+    QByteArray out;
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        out += static_cast<char>((value >> shift) & 0xFF);
+    }
+    return out;
+}
+
+// An embedded JBIG2 stream: a page of the image's size and one immediate generic
+// region covering it, arithmetic coded with template 0. The arithmetic decoder
+// never runs out of bits (it reads 0xFF past the end), so a few bytes decode to
+// the whole region.
+QByteArray jbig2_stream(int width, int height) {
+    const auto segment = [](quint32 number, int type, const QByteArray& data) {
+        return big_endian(number, 4) + static_cast<char>(type) + '\0' + '\1' +
+               big_endian(static_cast<quint32>(data.size()), 4) + data;
+    };
+    const QByteArray page_information = big_endian(quint32(width), 4) +
+                                        big_endian(quint32(height), 4) + big_endian(0, 4) +
+                                        big_endian(0, 4) + '\0' + big_endian(0, 2);
+    const QByteArray nominal_at = QByteArray::fromHex("03fffdff02fefefe");
+    const QByteArray region = big_endian(quint32(width), 4) + big_endian(quint32(height), 4) +
+                              big_endian(0, 4) + big_endian(0, 4) + '\0' + '\0' + nominal_at +
+                              QByteArray::fromHex("5a3c").repeated(64);
+    return segment(0, 48, page_information) + segment(1, 38, region) + segment(2, 49, {});
+}
+
+// The start of a JPEG codestream (SOI, SOF0) claiming the size, capped at what
+// its 16-bit fields hold, then junk.
+QByteArray jpeg_stream(int width, int height) {
+    const auto side = [](int v) { return big_endian(quint32(std::min(v, 0xFFFF)), 2); };
+    return QByteArray::fromHex("ffd8ffc0000b08") + side(height) + side(width) +
+           QByteArray::fromHex("0101110000") + QByteArray(200, '\x55');
+}
+
+// The start of a JPEG 2000 codestream (SOC, SIZ) claiming the size, then junk.
+QByteArray jpx_stream(int width, int height) {
+    return QByteArray::fromHex("ff4fff510029") + big_endian(0, 2) + big_endian(quint32(width), 4) +
+           big_endian(quint32(height), 4) + QByteArray(8, '\0') + big_endian(quint32(width), 4) +
+           big_endian(quint32(height), 4) + QByteArray(8, '\0') + big_endian(1, 2) +
+           QByteArray::fromHex("070101") + QByteArray(200, '\x55');
+}
+
 const QByteArray CATALOGUE = "<< /Type /Catalog /Pages 2 0 R >>";
 const QByteArray PAGES = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
 
@@ -79,6 +122,79 @@ QByteArray fan_out_pdf(int draws, int operations) {
                          stream_object("", QByteArray("/F Do ").repeated(draws)),
                          stream_object("/Type /XObject /Subtype /Form /BBox [0 0 10 10]",
                                        QByteArray("q Q ").repeated(operations))});
+}
+
+QByteArray image_pdf(const QByteArray& image_entries, const QByteArray& data, bool inside_form) {
+    const QByteArray page =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 595] /Contents 4 0 R"
+        " /Resources << /XObject << /X0 5 0 R >> >> >>";
+    const QByteArray image = stream_object("/Type /XObject /Subtype /Image " + image_entries, data);
+    const QByteArray draw = "q 400 0 0 575 10 10 cm /X0 Do Q";
+    if (!inside_form) return assemble_pdf({CATALOGUE, PAGES, page, stream_object("", draw), image});
+    return assemble_pdf({CATALOGUE, PAGES, page, stream_object("", draw),
+                         stream_object("/Type /XObject /Subtype /Form /BBox [0 0 1 1]"
+                                       " /Resources << /XObject << /Im 6 0 R >> >>",
+                                       "/Im Do"),
+                         image});
+}
+
+QByteArray inline_image_pdf(const QByteArray& entries, const QByteArray& data) {
+    return assemble_pdf(
+        {CATALOGUE, PAGES,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 595] /Contents 4 0 R"
+         " /Resources << /ColorSpace << /Grey /DeviceGray /Four [/DeviceN [/A /B /C /D]"
+         " /DeviceCMYK << /FunctionType 2 /Domain [0 1] /N 1 >>] >> >> >>",
+         stream_object("", "q 400 0 0 575 10 10 cm BI " + entries + " ID\n" + data + "\nEI Q")});
+}
+
+QByteArray nested_forms_pdf(int depth, bool cycle) {
+    QList<QByteArray> objects{CATALOGUE, PAGES,
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 595] /Contents 4 0 R"
+                              " /Resources << /XObject << /F 5 0 R >> >> >>",
+                              stream_object("", "/F Do")};
+    for (int i = 0; i < depth; ++i) {
+        const bool last = i == depth - 1;
+        const int next = last ? 5 : 6 + i;
+        const QByteArray form = "/Type /XObject /Subtype /Form /BBox [0 0 10 10]";
+        if (last && !cycle) {
+            objects << stream_object(form, "0 0 1 1 re f");
+        } else {
+            objects << stream_object(
+                form + " /Resources << /XObject << /F " + QByteArray::number(next) + " 0 R >> >>",
+                "/F Do");
+        }
+    }
+    return assemble_pdf(objects);
+}
+
+QByteArray giant_image_pdf(const QByteArray& filter, int width, int height, bool inside_form) {
+    const QByteArray size =
+        "/Width " + QByteArray::number(width) + " /Height " + QByteArray::number(height);
+    if (filter == "JBIG2Decode") {
+        return image_pdf(size + " /ImageMask true /Filter /JBIG2Decode",
+                         jbig2_stream(width, height), inside_form);
+    }
+    if (filter == "CCITTFaxDecode") {
+        // Group 4; every 1 bit is a "vertical 0" code, which ends a row of white.
+        return image_pdf(size +
+                             " /ImageMask true /Filter /CCITTFaxDecode /DecodeParms << /K -1"
+                             " /Columns " +
+                             QByteArray::number(width) + " /Rows " + QByteArray::number(height) +
+                             " >>",
+                         QByteArray(200, '\xFF'), inside_form);
+    }
+    if (filter == "DCTDecode") {
+        return image_pdf(size + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode",
+                         jpeg_stream(width, height), inside_form);
+    }
+    if (filter == "JPXDecode") {
+        return image_pdf(size + " /Filter /JPXDecode", jpx_stream(width, height), inside_form);
+    }
+    if (filter == "FlateDecode") {
+        return image_pdf(size + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+                         deflate_run(QByteArray(1, '\0'), 1 << 20), inside_form);
+    }
+    throw std::invalid_argument("no giant image for the filter " + filter.toStdString());
 }
 
 QByteArray encrypted_pdf(const QByteArray& plain, const char* password) {

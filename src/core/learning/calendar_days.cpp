@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/clock.h"
 #include "core/error.h"
 
 namespace kestrova::calendar_days {
@@ -21,12 +22,6 @@ std::chrono::sys_days parse(const std::string& text) {
     return std::chrono::sys_days(date);
 }
 
-std::string format(std::chrono::sys_days day) {
-    const std::chrono::year_month_day date(day);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return buf;
-}
+std::string format(std::chrono::sys_days day) { return clock::date_text(day); }
 
 }  // namespace kestrova::calendar_days

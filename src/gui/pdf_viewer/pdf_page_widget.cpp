@@ -79,7 +79,10 @@ void PDFPageWidget::render_pages() {
         layout_->addWidget(heading);
 
         auto* page = new QLabel(this);
-        page->setPixmap(QPixmap::fromImage(document_->render_page(index, scale)));
+        // A page too large to draw at this zoom is drawn as large as the reader
+        // allows: zooming in never costs the document, and zooming out still works.
+        const double page_scale = std::min(scale, document_->largest_scale(index));
+        page->setPixmap(QPixmap::fromImage(document_->render_page(index, page_scale)));
         page->setAlignment(Qt::AlignCenter);
         page->setStyleSheet(page_sheet);
         layout_->addWidget(page);
