@@ -54,8 +54,9 @@ public:
     std::optional<AuthUser> get_user(const std::string& access_token) const;
 
     // Keeps the session and saves it as the auth values of the configuration
-    // file, leaving every other value there as it is. Throws kestrova::Error
-    // when the file cannot be written.
+    // file, leaving every other value there as it is. A file that cannot be read
+    // is left alone and the session lives on in memory (see save_auth_config).
+    // Throws kestrova::Error when the file cannot be written.
     void store_session(const std::string& access_token, const std::string& refresh_token,
                        const std::string& user_id);
 
