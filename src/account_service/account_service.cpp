@@ -117,6 +117,20 @@ void send_error(httplib::Response& response, int status, const std::string& code
     send_json(response, status, {{"code", status}, {"error_code", code}, {"msg", message}});
 }
 
+// The application's sign-in state as given (empty when absent), or nothing when
+// it is not the URL-safe text the application makes: it goes into a page and an
+// address unescaped.
+std::optional<std::string> state_of(const httplib::Request& request) {
+    constexpr std::size_t MAX_STATE_BYTES = 128;
+    std::string state = request.get_param_value("state");
+    if (state.size() > MAX_STATE_BYTES) return std::nullopt;
+    for (const char c : state) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+            return std::nullopt;
+    }
+    return state;
+}
+
 void send_page(httplib::Response& response, int status, const std::string& html) {
     response.status = status;
     response.set_header("Cache-Control", "no-store");
@@ -288,12 +302,13 @@ struct AccountService::Impl {
 void AccountService::Impl::routes() {
     server.Get("/signin", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string next = request.get_param_value("next");
-        if (!next.empty() && next != "/callback") {
+        const std::optional<std::string> state = state_of(request);
+        if ((!next.empty() && next != "/callback") || !state) {
             send_page(response, 400,
                       signin_page("This page signs in to the Kestrova application only."));
             return;
         }
-        send_page(response, 200, signin_page());
+        send_page(response, 200, signin_page({}, {}, *state));
     });
     server.Post("/signin", [this](const httplib::Request& request, httplib::Response& response) {
         handle_form(request, response);
@@ -421,20 +436,27 @@ void AccountService::Impl::handle_form(const httplib::Request& request,
         send_page(response, 403, signin_page("This form can only be sent from this page."));
         return;
     }
+    const std::optional<std::string> given_state = state_of(request);
+    if (!given_state) {
+        send_page(response, 400,
+                  signin_page("This page signs in to the Kestrova application only."));
+        return;
+    }
+    const std::string& state = *given_state;
     const std::string email = normalised_email(request.get_param_value("email"));
     const std::string password = request.get_param_value("password");
     const std::string action = request.get_param_value("action");
     std::optional<User> user;
     if (action == "signup") {
         if (const std::string problem = signup_problem(email, password); !problem.empty()) {
-            send_page(response, 422, signin_page(problem, email));
+            send_page(response, 422, signin_page(problem, email, state));
             return;
         }
         user = create_user(email, password);
         if (!user) {
-            send_page(
-                response, 422,
-                signin_page("An account with this email already exists. Sign in instead.", email));
+            send_page(response, 422,
+                      signin_page("An account with this email already exists. Sign in instead.",
+                                  email, state));
             return;
         }
     } else {
@@ -444,11 +466,11 @@ void AccountService::Impl::handle_form(const httplib::Request& request,
             send_page(response, 429,
                       signin_page("Too many attempts. Try again in " +
                                       std::to_string(check.retry_after) + " seconds.",
-                                  email));
+                                  email, state));
             return;
         }
         if (check.kind == PasswordCheck::INVALID) {
-            send_page(response, 401, signin_page("Invalid email or password.", email));
+            send_page(response, 401, signin_page("Invalid email or password.", email, state));
             return;
         }
         user = check.user;
@@ -461,7 +483,7 @@ void AccountService::Impl::handle_form(const httplib::Request& request,
                         std::string(CALLBACK_ADDRESS) +
                             "#access_token=" + session["access_token"].get<std::string>() +
                             "&refresh_token=" + session["refresh_token"].get<std::string>() +
-                            "&user_id=" + user->id);
+                            "&user_id=" + user->id + (state.empty() ? "" : "&state=" + state));
 }
 
 AccountService::AccountService(const ServiceOptions& options) {

@@ -29,7 +29,8 @@ std::string html_escape(const std::string& text) {
     return out;
 }
 
-std::string signin_page(const std::string& message, const std::string& email) {
+std::string signin_page(const std::string& message, const std::string& email,
+                        const std::string& state) {
     const std::string notice =
         message.empty() ? ""
                         : "<p class=\"error\" id=\"message\">" + html_escape(message) + "</p>\n";
@@ -57,6 +58,8 @@ button.secondary { background: #333; }
 <body>
 <form method="post" action="/signin">
 <h1>KESTROVA</h1>
+<input type="hidden" name="state" value=")" +
+           html_escape(state) + R"(">
 )" + notice +
            R"(<label for="email">Email</label>
 <input id="email" name="email" type="email" autocomplete="username" required value=")" +

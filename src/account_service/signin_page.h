@@ -5,9 +5,11 @@
 
 namespace kestrova::account {
 
-// The page with `message` (plain text, escaped here) above the form and the
-// email field filled with `email`.
-std::string signin_page(const std::string& message = {}, const std::string& email = {});
+// The page with `message` (plain text, escaped here) above the form, the email
+// field filled with `email`, and the application's `state` sent back with the form
+// (so the redirect to the callback can carry it).
+std::string signin_page(const std::string& message = {}, const std::string& email = {},
+                        const std::string& state = {});
 
 std::string html_escape(const std::string& text);
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "core/config_json.h"
@@ -83,6 +85,29 @@ void protect_secrets(Json& tree) {
     }
 }
 
+// Recursive: a change given to update_config may itself save.
+std::recursive_mutex& writer_mutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+// The sign-in that could not be written because the file could not be read; it
+// belongs to that file and lasts until the file is written.
+struct UnsavedSignIn {
+    fs::path path;
+    AuthConfig auth;
+};
+
+std::mutex& unsaved_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<UnsavedSignIn>& unsaved_sign_in() {
+    static std::optional<UnsavedSignIn> record;
+    return record;
+}
+
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error("cannot open the file");
@@ -128,6 +153,21 @@ void write_file(const fs::path& path, const std::string& text) {
         const std::string reason = ec.message();
         fs::remove(temporary, ec);
         throw fail(reason);
+    }
+    std::lock_guard lock(unsaved_mutex());
+    if (unsaved_sign_in() && unsaved_sign_in()->path == path) unsaved_sign_in().reset();
+}
+
+// The file's text parsed, or why it cannot be; nullopt with an empty reason when
+// there is no file.
+std::optional<Json> parse_existing(const fs::path& path, std::string& reason) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;
+    try {
+        return config_detail::parse_toml(read_file(path), path.string());
+    } catch (const std::exception& error) {
+        reason = error.what();
+        return std::nullopt;
     }
 }
 
@@ -234,6 +274,10 @@ CheckedConfig load_config_checked() {
         checked.issues.clear();
         console::print(console::Category::Config, "Warning: Failed to load config from ",
                        checked.path.string(), ": ", error.what());
+        std::lock_guard lock(unsaved_mutex());
+        if (unsaved_sign_in() && unsaved_sign_in()->path == checked.path) {
+            checked.config.auth = unsaved_sign_in()->auth;
+        }
         return checked;
     }
     for (const ConfigIssue& issue : checked.issues) {
@@ -250,7 +294,7 @@ std::string describe_config_issues(const CheckedConfig& checked) {
         return "The settings file " + checked.path.string() + " could not be read (" +
                checked.file_error +
                "), so every setting has its default value. Correct the file, or save the "
-               "settings to replace it.";
+               "settings, which asks before replacing it.";
     }
     if (checked.issues.empty()) return {};
     std::string text = "Some values in the settings file " + checked.path.string() +
@@ -265,20 +309,39 @@ std::string describe_config_issues(const CheckedConfig& checked) {
 void save_config(const AppConfig& config) {
     Json tree = config_detail::config_to_json(config);
     protect_secrets(tree);
+    std::lock_guard lock(writer_mutex());
     write_file(get_config_path(), config_detail::format_toml(tree));
 }
 
-void save_auth_config(const AuthConfig& auth) {
-    const fs::path path = get_config_path();
-    Json tree = Json::object();
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
-        try {
-            tree = config_detail::parse_toml(read_file(path), path.string());
-        } catch (const std::exception&) {
-            tree = Json::object();
-        }
+AppConfig update_config(const std::function<void(AppConfig&)>& change,
+                        UnreadableFile when_unreadable) {
+    std::lock_guard lock(writer_mutex());
+    CheckedConfig checked = load_config_checked();
+    if (!checked.file_error.empty() && when_unreadable == UnreadableFile::Keep) {
+        throw Error("The settings file " + checked.path.string() + " could not be read (" +
+                    checked.file_error +
+                    "), so it was left as it is. Correct the file, or save the settings on the "
+                    "settings screen to replace it.");
     }
+    change(checked.config);
+    save_config(checked.config);
+    return checked.config;
+}
+
+bool save_auth_config(const AuthConfig& auth) {
+    std::lock_guard lock(writer_mutex());
+    const fs::path path = get_config_path();
+    std::string unreadable;
+    std::optional<Json> parsed = parse_existing(path, unreadable);
+    if (!unreadable.empty()) {
+        console::print(console::Category::Config, "Warning: The sign-in was not saved to ",
+                       path.string(), ", which could not be read (", unreadable,
+                       "); it is kept until the program ends or the settings are saved.");
+        std::lock_guard unsaved_lock(unsaved_mutex());
+        unsaved_sign_in() = UnsavedSignIn{path, auth};
+        return false;
+    }
+    Json tree = parsed ? std::move(*parsed) : Json::object();
     if (tree.empty()) tree = config_detail::config_to_json(AppConfig{});
     // Only tables can be written back; a stray top-level value is not ours to keep.
     for (auto it = tree.begin(); it != tree.end();) {
@@ -294,6 +357,7 @@ void save_auth_config(const AuthConfig& auth) {
     if (!table.is_object()) table = Json::object();
     for (const auto& [key, value] : fresh["auth"].items()) table[key] = value;
     write_file(path, config_detail::format_toml(tree));
+    return true;
 }
 
 nlohmann::ordered_json get_config_value(const std::string& key) {
@@ -309,6 +373,7 @@ nlohmann::ordered_json get_config_value(const std::string& key) {
 }
 
 void set_config_value(const std::string& key, const nlohmann::ordered_json& value) {
+    std::lock_guard lock(writer_mutex());
     AppConfig config = load_config();
     Json tree = config_detail::config_to_json(config);
     const auto parts = split_key(key);

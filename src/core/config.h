@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,7 +184,8 @@ struct ConfigIssue {
 struct CheckedConfig {
     AppConfig config;
     std::filesystem::path path;
-    // Set when the file as a whole could not be read or parsed (every field default).
+    // Set when the file as a whole could not be read or parsed: every field has its
+    // default, apart from a sign-in that save_auth_config could not write there.
     std::string file_error;
     std::vector<ConfigIssue> issues;
 };
@@ -200,15 +202,34 @@ AppConfig load_config();
 // the file and, for each ignored key, the key and why (never the value).
 std::string describe_config_issues(const CheckedConfig& checked);
 
+// Every write of the settings file in this process takes its turn (the sign-in
+// refresh writes from a worker thread while a screen may be saving), and goes to a
+// file beside it that is renamed over it, so a reader sees the old file or the new
+// one, never a mixture.
+
 // Writes the whole record over the file found by get_config_path(), creating its
 // folder. Write failures are thrown as kestrova::Error.
 void save_config(const AppConfig& config);
 
+// What a save does with a settings file that exists but cannot be read or parsed.
+enum class UnreadableFile {
+    Keep,     // leaves it as it is and throws kestrova::Error
+    Replace,  // writes over it: the user was asked and agreed
+};
+
+// Loads the file, lets `change` alter the record and saves it, with no other write
+// in between (a value saved meanwhile by another thread cannot be lost). Returns
+// the record saved. Write failures are thrown as kestrova::Error.
+AppConfig update_config(const std::function<void(AppConfig&)>& change,
+                        UnreadableFile when_unreadable);
+
 // Writes only the [auth] table from `auth` (its secrets protected) into the file as
 // it stands now, so that values saved meanwhile by others are kept. A file that
-// cannot be read is replaced as save_config would. Write failures are thrown as
-// kestrova::Error.
-void save_auth_config(const AuthConfig& auth);
+// cannot be read or parsed is never replaced behind the user's back: it is left
+// as it is, `auth` is kept in memory (load_config gives it while the file stays
+// unreadable, so that a save the user agreed to writes it) and false is returned.
+// Write failures are thrown as kestrova::Error.
+bool save_auth_config(const AuthConfig& auth);
 
 // The value (or whole section, as an object) named by a dotted key, in the types
 // of the file: text, boolean, integer, real, list. Throws

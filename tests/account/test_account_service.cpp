@@ -62,6 +62,8 @@ private Q_SLOTS:
     void wrong_passwords_are_slowed();
     void form_redirects_only_to_the_loopback_callback_data();
     void form_redirects_only_to_the_loopback_callback();
+    void state_goes_through_to_the_callback_data();
+    void state_goes_through_to_the_callback();
 
 private:
     std::unique_ptr<AccountServiceProcess> service_;
@@ -274,6 +276,51 @@ void AccountServiceTest::form_redirects_only_to_the_loopback_callback() {
     }
     QCOMPARE(http_get(service_->port(), "/signin?next=/callback").status, 200);
     QCOMPARE(http_get(service_->port(), "/signin?next=//evil.test").status, 400);
+}
+
+void AccountServiceTest::state_goes_through_to_the_callback_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("form");  // empty: a GET
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("expected");  // in the Location of a 303, else in the page
+    const QString kept = R"(<input type="hidden" name="state" value="AbC-_09">)";
+    QTest::newRow("page keeps it") << "/signin?next=/callback&state=AbC-_09"
+                                   << "" << 200 << kept;
+    QTest::newRow("page without one")
+        << "/signin?next=/callback"
+        << "" << 200 << R"(<input type="hidden" name="state" value="">)";
+    QTest::newRow("page refuses markup") << "/signin?next=/callback&state=%22%3E%3Cscript%3E"
+                                         << "" << 400 << "Kestrova application only";
+    QTest::newRow("redirect carries it")
+        << "/signin"
+        << "email=state%40form.test&password=long+enough&action=signup&state=AbC-_09" << 303
+        << "&state=AbC-_09";
+    QTest::newRow("refused form keeps it")
+        << "/signin"
+        << "email=state%40form.test&password=wrong+words&action=signin&state=AbC-_09" << 401
+        << kept;
+    QTest::newRow("form refuses a header break")
+        << "/signin"
+        << "email=state%40form.test&password=long+enough&action=signin&state=a%0D%0Ab" << 400
+        << "Kestrova application only";
+}
+
+void AccountServiceTest::state_goes_through_to_the_callback() {
+    QFETCH(QString, target);
+    QFETCH(QString, form);
+    QFETCH(int, status);
+    QFETCH(QString, expected);
+    const HttpAnswer answer = form.isEmpty()
+                                  ? http_get(service_->port(), target.toStdString())
+                                  : http_post_form(service_->port(), target.toStdString(),
+                                                   form.toStdString(), service_->url());
+    QCOMPARE(answer.status, status);
+    const std::string& where = status == 303 ? answer.location : answer.body;
+    QVERIFY2(where.find(expected.toStdString()) != std::string::npos, where.c_str());
+    if (status == 303) {
+        QVERIFY(answer.location.rfind("http://127.0.0.1:54321/callback#access_token=", 0) == 0);
+        QVERIFY(answer.location.ends_with(expected.toStdString()));
+    }
 }
 
 KESTROVA_TEST(AccountServiceTest);

@@ -155,10 +155,10 @@ void BrowserSignInTest::sign_up_then_sign_in_through_the_browser() {
         browser->type("#email", "browser@signin.test");
         browser->type("#password", "a long password");
         browser->click(action);
-        // The fragment came back as the query of the callback.
+        // The bridge handed the fragment over in a POST: the address keeps no token.
         QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(browser->title()),
                                   QString("Authentication Complete"), BROWSER_TIMEOUT_MS);
-        QVERIFY(browser->url().rfind("http://127.0.0.1:54321/callback?access_token=", 0) == 0);
+        QCOMPARE(browser->url(), std::string("http://127.0.0.1:54321/callback"));
         QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, BROWSER_TIMEOUT_MS);
         QVERIFY(overlay.isHidden());
         QVERIFY(!window.navigation_locked());
@@ -200,14 +200,29 @@ void BrowserSignInTest::bridge_page_in_the_browser() {
                  std::string("Error: No session state detected."));
         QVERIFY(!server->callback());
 
-        const std::string fragment = "access_token=abc.def&refresh_token=r-1&user_id=u%201";
-        // A fresh document, as after the sign-in page's redirect (not a jump within one).
+        // A fresh document each time, as after the sign-in page's redirect (not a
+        // jump within one).
         browser->open("about:blank");
-        browser->open(base + "/callback#" + fragment);
-        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(browser->url()),
-                                  QString::fromStdString(base + "/callback?" + fragment),
-                                  BROWSER_TIMEOUT_MS);
-        QTRY_VERIFY(server->callback().has_value());
+        browser->open(base + "/callback#error=access_denied&error_description=Not%20today");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QString::fromStdString(browser->script(status_text).get<std::string>()),
+            QString("Error: Not today"), BROWSER_TIMEOUT_MS);
+        QCOMPARE(browser->url(), base + "/callback");
+
+        const std::string fragment = "access_token=abc.def&refresh_token=r-1&user_id=u%201";
+        browser->open("about:blank");
+        browser->open(base + "/callback#" + fragment + "&state=planted");
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(browser->title()),
+                                  QString("Sign-in Refused"), BROWSER_TIMEOUT_MS);
+        QCOMPARE(browser->url(), base + "/callback");
+        QVERIFY(!server->callback());
+
+        browser->open("about:blank");
+        browser->open(base + "/callback#" + fragment + "&state=" + server->state());
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(browser->title()),
+                                  QString("Authentication Complete"), BROWSER_TIMEOUT_MS);
+        QCOMPARE(browser->url(), base + "/callback");
+        QVERIFY(server->callback().has_value());
         QCOMPARE(server->callback()->access_token, std::string("abc.def"));
         QCOMPARE(server->callback()->user_id, std::string("u 1"));
     }

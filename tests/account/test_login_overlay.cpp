@@ -32,9 +32,16 @@ constexpr int SIGN_IN_TIMEOUT_MS = 20'000;
 const QString LOCKED_TEXT =
     "Please sign in with your Kestrova account to access the command center.";
 
-std::string callback_target(const nlohmann::json& session, const std::string& user_id) {
+std::string callback_target(const nlohmann::json& session, const std::string& user_id,
+                            const std::string& state) {
     return "/callback?access_token=" + session["access_token"].get<std::string>() +
-           "&refresh_token=" + session["refresh_token"].get<std::string>() + "&user_id=" + user_id;
+           "&refresh_token=" + session["refresh_token"].get<std::string>() + "&user_id=" + user_id +
+           (state.empty() ? "" : "&state=" + state);
+}
+
+// The state the overlay's running callback server waits for.
+std::string awaited_state(const LoginOverlay& overlay) {
+    return overlay.callback_server() ? overlay.callback_server()->state() : std::string();
 }
 
 void verify_locked_state(const LoginOverlay& overlay) {
@@ -63,7 +70,9 @@ private Q_SLOTS:
     void session_is_confirmed_and_stored_data();
     void session_is_confirmed_and_stored();
     void unconfirmed_token_stores_nothing();
-    void taken_port_still_opens_the_browser();
+    void planted_session_signs_nobody_in_data();
+    void planted_session_signs_nobody_in();
+    void taken_port_opens_no_browser();
     void covers_the_parent_when_resized();
     void gate_locks_until_signed_in_and_after_sign_out();
 
@@ -106,7 +115,8 @@ void LoginOverlayTest::clicks_start_one_server_and_reopen_the_page() {
     QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
     QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
     QCOMPARE(overlay.callback_server(), server);
-    const QString page = QString::fromStdString(manager.login_url());
+    const QString page = QString::fromStdString(manager.login_url() + "&state=" + server->state());
+    QCOMPARE(QString::fromStdString(manager.login_address(*server)), page);
     QCOMPARE(opened_, QStringList({page, page, page}));
 }
 
@@ -127,7 +137,8 @@ void LoginOverlayTest::session_is_confirmed_and_stored() {
     QSignalSpy success(&overlay, &LoginOverlay::login_successful);
     QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
 
-    QCOMPARE(http_get(54321, callback_target(session, same_user_id ? service_user : "someone-else"))
+    QCOMPARE(http_get(54321, callback_target(session, same_user_id ? service_user : "someone-else",
+                                             awaited_state(overlay)))
                  .status,
              200);
     QTRY_COMPARE_WITH_TIMEOUT(overlay.subtitle_label()->text(),
@@ -155,7 +166,7 @@ void LoginOverlayTest::unconfirmed_token_stores_nothing() {
     LoginOverlay overlay(&parent, &manager);
     QSignalSpy success(&overlay, &LoginOverlay::login_successful);
     QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
-    http_get(54321, callback_target(forged, "u"));
+    http_get(54321, callback_target(forged, "u", awaited_state(overlay)));
 
     QTRY_COMPARE_WITH_TIMEOUT(overlay.subtitle_label()->text(),
                               QString("Sign-in could not be confirmed. Please try again."),
@@ -170,11 +181,46 @@ void LoginOverlayTest::unconfirmed_token_stores_nothing() {
     QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
     QVERIFY(overlay.callback_server() && overlay.callback_server()->is_running());
     QCOMPARE(opened_.size(), 2);
-    http_get(54321, callback_target(session, "u"));
+    http_get(54321, callback_target(session, "u", awaited_state(overlay)));
     QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, SIGN_IN_TIMEOUT_MS);
 }
 
-void LoginOverlayTest::taken_port_still_opens_the_browser() {
+void LoginOverlayTest::planted_session_signs_nobody_in_data() {
+    QTest::addColumn<QString>("state");  // what the planted address carries
+    QTest::newRow("no state") << "";
+    QTest::newRow("another state") << "dGhpcyBpcyBub3QgdGhlIHN0YXRlIG9mIGl0";
+}
+
+// A page or program that knows the port must not sign the application in to its
+// own account: only the session carrying this sign-in's state counts.
+void LoginOverlayTest::planted_session_signs_nobody_in() {
+    QFETCH(QString, state);
+    const auto planted =
+        service_->sign_up("planted-" + std::to_string(state.size()) + "@overlay.test");
+    const auto own = service_->sign_up("own-" + std::to_string(state.size()) + "@overlay.test");
+    SupabaseManager manager(config());
+    QWidget parent;
+    LoginOverlay overlay(&parent, &manager);
+    QSignalSpy success(&overlay, &LoginOverlay::login_successful);
+    QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
+
+    QCOMPARE(http_get(54321, callback_target(planted, planted["user"]["id"], state.toStdString()))
+                 .status,
+             403);
+    QVERIFY(overlay.callback_server() && !overlay.callback_server()->callback());
+    overlay._check_server();
+    QCOMPARE(overlay.subtitle_label()->text(),
+             QString("Follow the instructions in your browser to complete the sign-in."));
+    QCOMPARE(load_config().auth, AuthConfig{});
+
+    QCOMPARE(
+        http_get(54321, callback_target(own, own["user"]["id"], awaited_state(overlay))).status,
+        200);
+    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, SIGN_IN_TIMEOUT_MS);
+    QCOMPARE(load_config().auth.user_id, own["user"]["id"].get<std::string>());
+}
+
+void LoginOverlayTest::taken_port_opens_no_browser() {
     SupabaseManager manager(config());
     QWidget parent;
     LoginOverlay overlay(&parent, &manager);
@@ -182,14 +228,18 @@ void LoginOverlayTest::taken_port_still_opens_the_browser() {
         QTcpServer other_program;
         other_program.listen(QHostAddress::LocalHost, 54321);
         QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
-        QCOMPARE(opened_, QStringList{QString::fromStdString(manager.login_url())});
+        QCOMPARE(opened_, QStringList{});
         QVERIFY(!overlay.callback_server());
         QCOMPARE(overlay.subtitle_label()->text(),
-                 QString("Sign-in cannot complete while another program uses port 54321."));
+                 QString("Sign-in cannot start while another program uses port 54321."));
+        QCOMPARE(overlay.sign_in_button()->text(), QString("SIGN IN WITH WEBSITE"));
+        QVERIFY(overlay.busy_indicator()->isHidden());
     }
     QTest::mouseClick(overlay.sign_in_button(), Qt::LeftButton);
     QVERIFY(overlay.callback_server() && overlay.callback_server()->is_running());
-    QCOMPARE(opened_.size(), 2);
+    QCOMPARE(
+        opened_,
+        QStringList{QString::fromStdString(manager.login_address(*overlay.callback_server()))});
 }
 
 void LoginOverlayTest::covers_the_parent_when_resized() {
@@ -244,7 +294,7 @@ void LoginOverlayTest::gate_locks_until_signed_in_and_after_sign_out() {
                              ->post("token?grant_type=password",
                                     {{"email", "gate@overlay.test"}, {"password", "correct horse"}})
                              .json();
-        http_get(54321, callback_target(fresh, fresh["user"]["id"]));
+        http_get(54321, callback_target(fresh, fresh["user"]["id"], awaited_state(overlay)));
         QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, SIGN_IN_TIMEOUT_MS);
         QVERIFY(!window.navigation_locked());
         window._navigate(ScreenIndex::Library);

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void missing_credentials_come_from_the_environment();
     void clear_session_signs_out_at_the_service();
     void storing_keeps_other_values_of_the_file();
+    void refresh_leaves_an_unreadable_file_alone();
 
 private:
     std::unique_ptr<AccountServiceProcess> service_;
@@ -254,6 +255,27 @@ void SupabaseManagerTest::storing_keeps_other_values_of_the_file() {
     for (const char* secret : {"access.t.k", "refresh-tk", "sk-other-secret"}) {
         QVERIFY2(file.find(secret) == std::string::npos, secret);
     }
+}
+
+void SupabaseManagerTest::refresh_leaves_an_unreadable_file_alone() {
+    const auto session = service_->sign_up("typo@refresh.test");
+    const std::string expired = forged_token(service_->signing_key(), session, now_seconds() - 10);
+    SupabaseManager manager(with_session(service_->config(), expired, session["refresh_token"]));
+    const std::string hand_edited = "[general]\nlanguage = \"de\"\n[openai\nmodel = \"x\"\n";
+    std::filesystem::create_directories(get_config_path().parent_path());
+    std::ofstream(get_config_path(), std::ios::binary) << hand_edited;
+
+    ConsoleCapture capture;
+    QVERIFY(manager.is_authenticated());
+    QCOMPARE(config_file_text(), hand_edited);
+    // The fresh session is the one in use, though only memory holds it.
+    const AuthConfig fresh = manager.session();
+    QVERIFY(fresh.access_token != expired);
+    QCOMPARE(service_->get_user(fresh.access_token).status, 200);
+    QVERIFY(manager.is_authenticated());
+    QCOMPARE(config_file_text(), hand_edited);
+    QVERIFY(capture.text().find(fresh.refresh_token) == std::string::npos);
+    remove_config_file();
 }
 
 KESTROVA_TEST(SupabaseManagerTest);

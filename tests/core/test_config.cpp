@@ -3,9 +3,12 @@
 
 #include <toml++/toml.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,6 +80,9 @@ private Q_SLOTS:
     void signing_in_keeps_foreign_tables_data();
     void signing_in_keeps_foreign_tables();
     void save_error_reaches_caller();
+    void concurrent_writes_never_tear_the_file();
+    void unreadable_file_outlives_a_sign_in_data();
+    void unreadable_file_outlives_a_sign_in();
     void get_value_walks_dotted_keys_data();
     void get_value_walks_dotted_keys();
     void set_value_converts_data();
@@ -432,7 +438,7 @@ void ConfigTest::issues_are_described_for_the_user() {
     QVERIFY2(broken.startsWith("The settings file " + q(home_config()) + " could not be read ("),
              qPrintable(broken));
     QVERIFY2(broken.endsWith("), so every setting has its default value. Correct the file, or "
-                             "save the settings to replace it."),
+                             "save the settings, which asks before replacing it."),
              qPrintable(broken));
 }
 
@@ -545,6 +551,113 @@ void ConfigTest::save_error_reaches_caller() {
              message.c_str());
     QVERIFY(!error_of([] { set_config_value("hardcore.enabled", "yes"); }).empty());
     QCOMPARE(q(read_text(home_dir() / ".kestrova")), QString("not a folder"));
+}
+
+// The sign-in refresh writes from a worker thread while the settings screen saves:
+// whatever the order, the file on disk is always one whole write.
+void ConfigTest::concurrent_writes_never_tear_the_file() {
+    save_config(AppConfig{});
+    constexpr int WRITES = 150;
+    std::atomic<int> running{2};
+    std::atomic<int> failures{0};
+    std::string first_failure;
+    std::mutex failure_mutex;
+    const auto guarded = [&](auto&& write) {
+        return [&, write] {
+            for (int i = 0; i < WRITES; ++i) {
+                try {
+                    write(i);
+                } catch (const std::exception& error) {
+                    std::lock_guard lock(failure_mutex);
+                    if (failures++ == 0) first_failure = error.what();
+                }
+            }
+            --running;
+        };
+    };
+    std::thread sign_in(guarded([](int i) {
+        AuthConfig auth;
+        auth.access_token = "access-" + std::to_string(i);
+        auth.refresh_token = std::string(200 + i, 'r');
+        save_auth_config(auth);
+    }));
+    std::thread settings(guarded([](int i) {
+        AppConfig config;
+        config.general.language = i % 2 ? "de" : "cs";
+        config.eyetrack.overlay_message = std::string(300 + i, 'm');
+        save_config(config);
+    }));
+    int torn = 0;
+    std::string torn_text;
+    while (running.load() > 0) {
+        const std::string text = read_text(home_config());
+        try {
+            (void)toml::parse(text);
+        } catch (const toml::parse_error&) {
+            if (torn++ == 0) torn_text = text;
+        }
+    }
+    sign_in.join();
+    settings.join();
+    QVERIFY2(failures.load() == 0, first_failure.c_str());
+    QVERIFY2(torn == 0, torn_text.c_str());
+    const CheckedConfig last = load_config_checked();
+    QCOMPARE(q(last.file_error), QString());
+    QVERIFY(last.issues.empty());
+}
+
+void ConfigTest::unreadable_file_outlives_a_sign_in_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unclosed table") << "[general]\nlanguage = \"de\"\n[openai\napi_key = \"sk\"\n";
+    QTest::newRow("duplicate key") << "[general]\nlanguage = \"de\"\nlanguage = \"cs\"\n";
+    QTest::newRow("not TOML at all") << "{\"general\": {\"language\": \"de\"}}";
+}
+
+// A hand-edited file with a typo must not be swapped for defaults by the next
+// sign-in: the sign-in waits in memory until the user agrees to replace the file.
+void ConfigTest::unreadable_file_outlives_a_sign_in() {
+    QFETCH(QString, text);
+    const std::string hand_edited = text.toStdString();
+    write_text(home_config(), hand_edited);
+    AuthConfig auth;
+    auth.access_token = "kept.access";
+    auth.refresh_token = "kept-refresh";
+    auth.user_id = "user-7";
+
+    test::ConsoleCapture console;
+    QVERIFY(!save_auth_config(auth));
+    QCOMPARE(read_text(home_config()), hand_edited);
+    QVERIFY2(console.text().find("Warning: The sign-in was not saved to " +
+                                 home_config().string()) != std::string::npos,
+             console.text().c_str());
+    QVERIFY(console.text().find("kept.access") == std::string::npos);
+    const CheckedConfig checked = load_config_checked();
+    QVERIFY(!checked.file_error.empty());
+    QCOMPARE(checked.config.auth, auth);
+    QCOMPARE(checked.config.general, GeneralConfig{});
+
+    // A save nobody agreed to leaves the file too.
+    const std::string refusal = error_of([] {
+        update_config([](AppConfig& config) { config.eyetrack.show_overlay = false; },
+                      UnreadableFile::Keep);
+    });
+    QVERIFY2(
+        refusal.starts_with("The settings file " + home_config().string() + " could not be read ("),
+        refusal.c_str());
+    QCOMPARE(read_text(home_config()), hand_edited);
+
+    // Replacing it writes the kept sign-in with the rest.
+    const AppConfig saved = update_config([](AppConfig& config) { config.general.language = "cs"; },
+                                          UnreadableFile::Replace);
+    QCOMPARE(saved.auth, auth);
+    const CheckedConfig replaced = load_config_checked();
+    QCOMPARE(q(replaced.file_error), QString());
+    QCOMPARE(replaced.config.auth, auth);
+    QCOMPARE(q(replaced.config.general.language), QString("cs"));
+
+    // Once written, the file alone is the truth again.
+    write_text(home_config(), hand_edited);
+    QCOMPARE(load_config().auth, AuthConfig{});
 }
 
 void ConfigTest::get_value_walks_dotted_keys_data() {

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void reload_drops_unsaved_edits();
     void write_failure_keeps_the_edits_data();
     void write_failure_keeps_the_edits();
+    void unreadable_file_is_replaced_only_on_yes_data();
+    void unreadable_file_is_replaced_only_on_yes();
     void secrets_stay_off_the_console();
 };
 
@@ -128,7 +130,7 @@ void SettingsSavingTest::restart_offer() {
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, RESTART_TITLE);
     QCOMPARE(boxes.seen[0].text, RESTART_TEXT);
-    QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(boxes.seen[0].buttons == (QMessageBox::Yes | QMessageBox::No));
     QVERIFY(stored_before_question);
     if (answer == QMessageBox::Yes) {
         // The new instance starts from what is on disk; this one does nothing more.
@@ -269,6 +271,44 @@ void SettingsSavingTest::write_failure_keeps_the_edits() {
     save(view);
     QCOMPARE(changed.size(), 1);
     QVERIFY(load_config().hardcore.enabled);
+}
+
+void SettingsSavingTest::unreadable_file_is_replaced_only_on_yes_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void SettingsSavingTest::unreadable_file_is_replaced_only_on_yes() {
+    QFETCH(bool, replace);
+    test::PrivateHome home;
+    test::BoxAnswers boxes;
+    boxes.answer = replace ? QMessageBox::Yes : QMessageBox::No;
+    const std::string hand_edited = "[general]\ndesign = \"Obsidian\"\n[hardcore\n";
+    fs::create_directories(home.config_file().parent_path());
+    std::ofstream(home.config_file(), std::ios::binary) << hand_edited;
+    SettingsView view(nullptr, AppConfig{});
+    QSignalSpy changed(&view, &SettingsView::settings_changed);
+    view.hardcore_tab()->hardcore_toggle()->setChecked(true);
+    save(view);
+
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(boxes.seen[0].text, QString("The settings file could not be read. Replace it with "
+                                         "the settings shown here?"));
+    QVERIFY(boxes.seen[0].buttons == (QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(changed.size(), replace ? 1 : 0);
+    if (replace) {
+        const CheckedConfig written = load_config_checked();
+        QCOMPARE(QString::fromStdString(written.file_error), QString());
+        QVERIFY(written.config.hardcore.enabled);
+        // Readable now: the next save asks nothing.
+        save(view);
+        QCOMPARE(boxes.seen.size(), 1);
+    } else {
+        QCOMPARE(test::file_bytes(home.config_file()), hand_edited);
+        QVERIFY(view.hardcore_tab()->hardcore_toggle()->isChecked());
+    }
 }
 
 void SettingsSavingTest::secrets_stay_off_the_console() {

@@ -1,5 +1,6 @@
 // The main window frame in the offscreen platform: navigation, the lock, full
 // screen, the status line, and the guard around the running interface.
+#include <unistd.h>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -9,12 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
+#include "core/auth/supabase_manager.h"
+#include "core/config.h"
 #include "core/crash_log.h"
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/kit/styles.h"
+#include "gui/login/login_overlay.h"
 #include "gui/platform/crash_box.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/startup.h"
@@ -22,6 +27,9 @@
 #include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
 #include "gui/views/recall_view.h"
+#include "gui/views/settings/security_tab.h"
+#include "gui/views/settings_view.h"
+#include "support/fake_openai_server.h"
 #include "support/temp_facade.h"
 #include "support/test_registry.h"
 
@@ -60,6 +68,8 @@ private Q_SLOTS:
     void fresh_start_creates_the_store();
     void library_study_button_opens_study_mode();
     void dashboard_buttons_lead_to_their_screens();
+    void sign_out_with_unwritable_settings_data();
+    void sign_out_with_unwritable_settings();
 };
 
 void MainWindowTest::frame_at_start() {
@@ -274,6 +284,61 @@ void MainWindowTest::dashboard_buttons_lead_to_their_screens() {
     window._navigate(ScreenIndex::Dashboard);
     Q_EMIT dashboard->view_analytics_clicked();
     QCOMPARE(window.current_screen(), ScreenIndex::Analytics);
+}
+
+void MainWindowTest::sign_out_with_unwritable_settings_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("temporary file blocked") << "blocked";
+    // Permissions do not stop the superuser, who runs some test machines.
+    if (geteuid() != 0) QTest::newRow("read-only folder") << "read-only";
+}
+
+// A settings file that cannot be written must not end the program at sign-out:
+// the user is told, and the window locks as after any sign-out.
+void MainWindowTest::sign_out_with_unwritable_settings() {
+    QFETCH(QString, fault);
+    namespace fs = std::filesystem;
+    test::ScopedEnvVar url("SUPABASE_URL", std::nullopt);
+    test::ScopedEnvVar key("SUPABASE_ANON_KEY", std::nullopt);
+    AppConfig signed_in;
+    signed_in.auth.access_token = "stored.access";
+    signed_in.auth.refresh_token = "stored-refresh";
+    signed_in.auth.user_id = "user-1";
+    save_config(signed_in);
+    const fs::path file = get_config_path();
+    fs::path temporary = file;
+    temporary += ".tmp";
+    if (fault == "blocked") {
+        fs::create_directory(temporary);
+        std::ofstream(temporary / "keep") << "x";
+    } else {
+        fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    SupabaseManager manager(signed_in);
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    window.set_supabase_manager(&manager);
+    window.show();
+    QList<MessageBoxRequest> boxes;
+    MessageBox::set_handler([&](const MessageBoxRequest& request) {
+        boxes << request;
+        return request.icon == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    window._navigate(ScreenIndex::Settings);
+    auto* settings = static_cast<SettingsView*>(window.screen(ScreenIndex::Settings));
+    QTest::mouseClick(settings->security_tab()->logout_button(), Qt::LeftButton);
+    if (fault == "read-only") fs::permissions(file.parent_path(), fs::perms::owner_all);
+    fs::remove_all(temporary);
+
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1].title, QString("Sign-Out Not Saved"));
+    QCOMPARE(boxes[1].icon, QMessageBox::Warning);
+    QVERIFY2(boxes[1].text.contains(QString::fromStdString(file.string())),
+             qPrintable(boxes[1].text));
+    QCOMPARE(manager.session().access_token, std::string());
+    QCOMPARE(window.current_screen(), ScreenIndex::Dashboard);
+    QVERIFY(window.login_overlay() && window.login_overlay()->isVisible());
+    fs::remove(file);
 }
 
 KESTROVA_TEST(MainWindowTest);

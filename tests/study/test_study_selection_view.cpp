@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "core/config.h"
@@ -133,6 +135,7 @@ private Q_SLOTS:
     void generate_button_shows_the_notice();
     void subjects_fill_the_chooser();
     void overlay_box_writes_the_settings();
+    void overlay_box_keeps_an_unreadable_file();
     void theme_switch_restyles();
 
 private:
@@ -566,6 +569,25 @@ void StudySelectionViewTest::overlay_box_writes_the_settings() {
     show_view(view);
     QVERIFY(view.show_overlay_check()->isChecked());
     QVERIFY(view.current_config().show_overlay);
+}
+
+void StudySelectionViewTest::overlay_box_keeps_an_unreadable_file() {
+    StudySelectionView view;
+    const std::string hand_edited = "[general]\nlanguage = \"de\"\n[eyetrack\n";
+    std::ofstream(get_config_path(), std::ios::binary | std::ios::trunc) << hand_edited;
+    QList<MessageBoxRequest> boxes;
+    MessageBox::set_handler([&boxes](const MessageBoxRequest& request) {
+        boxes << request;
+        return QMessageBox::Ok;
+    });
+    test::ConsoleCapture console;
+    view.show_overlay_check()->click();
+
+    std::ifstream in(get_config_path(), std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), hand_edited);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QString("Not Saved"));
+    QVERIFY2(boxes[0].text.contains("could not be read"), qPrintable(boxes[0].text));
 }
 
 void StudySelectionViewTest::theme_switch_restyles() {

@@ -47,7 +47,30 @@ h1 { color: #0088ff; }
     document.getElementById("ring").style.display = "none";
   }
   if (fragment) {
-    window.location.replace("/callback?" + fragment);
+    // Out of the address bar and the history before anything else.
+    window.history.replaceState(null, "", window.location.pathname + window.location.search);
+    var given = new URLSearchParams(fragment);
+    if (!given.get("access_token")) {
+      var problem = given.get("error_description") || given.get("error");
+      fail(problem ? "Error: " + problem : "Error: No session state detected.");
+      return;
+    }
+    fetch("/callback", {
+      method: "POST",
+      headers: { "Content-Type": "application/x-www-form-urlencoded" },
+      body: fragment,
+      cache: "no-store",
+      credentials: "omit"
+    }).then(function (response) {
+      return response.text();
+    }).then(function (answer) {
+      if (!answer) throw new Error("no page");
+      document.open();
+      document.write(answer);
+      document.close();
+    }).catch(function () {
+      fail("Error: The session could not be handed to Kestrova. Start the sign-in again.");
+    });
   } else if (query && window.location.pathname !== "/callback") {
     window.location.replace("/callback" + query);
   } else if (query) {
@@ -59,6 +82,17 @@ h1 { color: #0088ff; }
     fail("Error: No session state detected.");
   }
 })();)");
+    return text;
+}
+
+const std::string& callback_refused_page() {
+    static const std::string text =
+        page("Sign-in Refused", "\nh1 { color: #ff4444; }\np { color: #888; }\n",
+             R"(<div class="card">
+<h1>SIGN-IN REFUSED</h1>
+<p>This session was not asked for by Kestrova. Start the sign-in again from the application.</p>
+</div>)",
+             "");
     return text;
 }
 

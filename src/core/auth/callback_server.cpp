@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +20,28 @@ namespace kestrova {
 namespace {
 
 constexpr auto STOP_POLL = std::chrono::milliseconds(500);
+// A fragment of three tokens is a few kilobytes; nothing the bridge sends is larger.
+constexpr std::size_t MAX_CALLBACK_BODY = 16 * 1024;
+constexpr const char* OWN_ORIGIN_PREFIX = "http://127.0.0.1:";
+
+std::string random_state() {
+    std::array<quint32, 8> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    const QByteArray bytes(reinterpret_cast<const char*>(words.data()),
+                           static_cast<qsizetype>(sizeof(words)));
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+        .toStdString();
+}
+
+// Compared in full whatever the first difference, so the time taken tells nothing.
+bool same_text(const std::string& given, const std::string& expected) {
+    if (given.size() != expected.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+    }
+    return difference == 0;
+}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -125,18 +150,44 @@ struct CallbackServer::State {
     std::atomic<bool> has_record{false};
     CallbackRecord record;  // written once, before has_record is set
     std::atomic<bool> running{true};
+    std::string expected_state;  // set before serving, never changed
+
+    // The answer to a hand-over's parameters (a GET's query or the bridge's POST).
+    void answer(const std::vector<std::pair<std::string, std::string>>& params,
+                httplib::Response& response) {
+        response.set_header("Cache-Control", "no-store");
+        response.set_header("Referrer-Policy", "no-referrer");
+        const std::string access_token = first_value(params, "access_token");
+        if (access_token.empty() || !is_token_text(access_token) || has_record.load()) {
+            response.set_content(callback_bridge_page(), "text/html");
+            return;
+        }
+        if (!same_text(first_value(params, "state"), expected_state)) {
+            console::print(console::Category::Auth,
+                           "[AuthServer] Refused a session without this sign-in's state.");
+            response.status = 403;
+            response.set_content(callback_refused_page(), "text/html");
+            return;
+        }
+        record = {access_token, first_value(params, "refresh_token"),
+                  first_value(params, "user_id")};
+        has_record.store(true);
+        wake.notify_all();
+        response.set_content(callback_success_page(), "text/html");
+    }
 };
 
 std::shared_ptr<CallbackServer> CallbackServer::start(int port) {
     auto state = std::make_unique<State>();
     State& s = *state;
+    s.expected_state = random_state();
     // One request at a time, each on its own connection, so a browser holding a
     // connection open cannot keep the next request waiting.
     s.server.new_task_queue = [] { return new httplib::ThreadPool(1); };
     s.server.set_keep_alive_max_count(1);
     s.server.set_socket_options(exclusive_socket);
     s.server.set_read_timeout(std::chrono::seconds(5));
-    s.server.set_payload_max_length(64 * 1024);
+    s.server.set_payload_max_length(MAX_CALLBACK_BODY);
 
     s.server.Get(".*", [&s](const httplib::Request& request, httplib::Response& response) {
         if (request.method != "GET") {
@@ -154,23 +205,30 @@ std::shared_ptr<CallbackServer> CallbackServer::start(int port) {
             response.status = 404;
             return;
         }
-        response.set_header("Cache-Control", "no-store");
-        response.set_header("Referrer-Policy", "no-referrer");
-        const std::string access_token = first_value(params, "access_token");
-        if (!access_token.empty() && is_token_text(access_token) && !s.has_record.load()) {
-            s.record = {access_token, first_value(params, "refresh_token"),
-                        first_value(params, "user_id")};
-            s.has_record.store(true);
-            s.wake.notify_all();
-            response.set_content(callback_success_page(), "text/html");
-            return;
-        }
-        response.set_content(callback_bridge_page(), "text/html");
+        s.answer(params, response);
     });
     const auto not_implemented = [](const httplib::Request&, httplib::Response& response) {
         response.status = 501;
     };
-    s.server.Post(".*", not_implemented);
+    // The bridge page hands the fragment over in a body, so the tokens never stand
+    // in an address (the browser's history, a proxy's log).
+    s.server.Post(".*", [&s, port](const httplib::Request& request, httplib::Response& response) {
+        const std::string path = request.target.substr(0, request.target.find('?'));
+        if (path != "/callback") {
+            response.status = 501;
+            return;
+        }
+        // Only the bridge page, served from here, may post; not a form on another site.
+        const std::string origin = request.get_header_value("Origin");
+        if (!origin.empty() && origin != OWN_ORIGIN_PREFIX + std::to_string(port)) {
+            response.status = 403;
+            return;
+        }
+        const auto params = parse_callback_query(request.body);
+        console::print(console::Category::Auth, "[AuthServer] Received hand-over: ", path);
+        console::print(console::Category::Auth, "[AuthServer] Body components: ", key_list(params));
+        s.answer(params, response);
+    });
     s.server.Put(".*", not_implemented);
     s.server.Patch(".*", not_implemented);
     s.server.Delete(".*", not_implemented);
@@ -220,5 +278,7 @@ std::optional<CallbackRecord> CallbackServer::callback() const {
 }
 
 bool CallbackServer::is_running() const { return state_->running.load(); }
+
+const std::string& CallbackServer::state() const { return state_->expected_state; }
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 // The small HTTP server on 127.0.0.1 that receives the session from the browser
 // after the sign-in: it answers with the bridge page until a request carries an
-// access token, keeps that session and closes. Serves on its own thread.
+// access token and this sign-in's state, keeps that session and closes. Serves on
+// its own thread.
 #pragma once
 
 #include <atomic>
@@ -22,9 +23,15 @@ struct CallbackRecord {
 
 class CallbackServer {
 public:
-    // Binds 127.0.0.1:`port` and starts serving. Throws std::system_error with
-    // the operating system's reason when the port cannot be bound (taken).
+    // Binds 127.0.0.1:`port` and starts serving, with a fresh random state. Throws
+    // std::system_error with the operating system's reason when the port cannot be
+    // bound (taken).
     static std::shared_ptr<CallbackServer> start(int port = CALLBACK_PORT);
+
+    // The random text (256 bits, URL-safe) the sign-in page must hand back as
+    // `state` with the session: a session without it was not asked for by this
+    // sign-in (another page or program planting its own) and is refused.
+    const std::string& state() const;
 
     ~CallbackServer();
     CallbackServer(const CallbackServer&) = delete;

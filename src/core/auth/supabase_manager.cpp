@@ -94,9 +94,17 @@ void SupabaseManager::clear_session() {
     save_session(cleared);
 }
 
+std::string SupabaseManager::login_address(const CallbackServer& server) const {
+    const std::string::size_type hash = login_url_.find('#');
+    const std::string address = login_url_.substr(0, hash);
+    const std::string fragment = hash == std::string::npos ? "" : login_url_.substr(hash);
+    const char separator = address.find('?') == std::string::npos ? '?' : '&';
+    return address + separator + "state=" + server.state() + fragment;
+}
+
 std::shared_ptr<CallbackServer> SupabaseManager::start_login_flow(int port) {
     std::shared_ptr<CallbackServer> server = CallbackServer::start(port);
-    open_in_browser(login_url_);
+    open_in_browser(login_address(*server));
     return server;
 }
 

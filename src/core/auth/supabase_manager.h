@@ -44,8 +44,13 @@ public:
     // the background. Throws kestrova::Error when the file cannot be written.
     void clear_session();
 
+    // The sign-in page's address for the sign-in `server` waits for: login_url()
+    // with the server's state, which the page must hand back to the callback.
+    std::string login_address(const CallbackServer& server) const;
+
     // Starts the callback server on 127.0.0.1:`port` and opens the sign-in page.
-    // Throws std::system_error when the port cannot be bound.
+    // Throws std::system_error when the port cannot be bound; the browser is then
+    // not opened (whoever holds the port would receive the session).
     std::shared_ptr<CallbackServer> start_login_flow(int port = CALLBACK_PORT);
 
     // The user the access token belongs to; absent without a client or when the
@@ -54,8 +59,9 @@ public:
     std::optional<AuthUser> get_user(const std::string& access_token) const;
 
     // Keeps the session and saves it as the auth values of the configuration
-    // file, leaving every other value there as it is. Throws kestrova::Error
-    // when the file cannot be written.
+    // file, leaving every other value there as it is. A file that cannot be read
+    // is left alone and the session lives on in memory (see save_auth_config).
+    // Throws kestrova::Error when the file cannot be written.
     void store_session(const std::string& access_token, const std::string& refresh_token,
                        const std::string& user_id);
 

@@ -136,18 +136,19 @@ void LoginOverlay::_start_login() {
     busy_->show();
     subtitle_->setText(WAITING_TEXT);
     if (server_ && server_->is_running()) {
-        open_in_browser(manager_.login_url());
+        open_in_browser(manager_.login_address(*server_));
         return;
     }
     try {
         server_ = manager_.start_login_flow();
         poll_timer_.start();
     } catch (const std::system_error& error) {
+        // No browser: the session would go to whoever listens on the port.
         server_.reset();
-        open_in_browser(manager_.login_url());
         busy_->hide();
+        button_->setText(SIGN_IN);
         if (error.code() == std::errc::address_in_use) {
-            subtitle_->setText(QStringLiteral("Sign-in cannot complete while another program uses "
+            subtitle_->setText(QStringLiteral("Sign-in cannot start while another program uses "
                                               "port %1.")
                                    .arg(CALLBACK_PORT));
         } else {

@@ -4,6 +4,7 @@
 // and after a sign-out, the lock screen.
 #include "core/auth/supabase_manager.h"
 #include "core/config.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/shell/main_window.h"
 #include "gui/views/settings_view.h"
 
@@ -14,7 +15,18 @@ void MainWindow::connect_settings(SettingsView* settings) {
     connect(settings, &SettingsView::language_changed, this, &MainWindow::retranslate_ui);
     // A sign-out ends the stored session and locks the window over the dashboard.
     connect(settings, &SettingsView::logout_requested, this, [this] {
-        (supabase_ ? supabase_ : &get_supabase_manager())->clear_session();
+        try {
+            (supabase_ ? supabase_ : &get_supabase_manager())->clear_session();
+        } catch (const std::exception& error) {
+            // The session has ended in memory all the same; only the file still
+            // holds it, and the user has to know that a restart would sign in again.
+            MessageBox::warning(
+                this, QStringLiteral("Sign-Out Not Saved"),
+                QStringLiteral("You are signed out, but the settings file could not be "
+                               "written:\n\n%1\n\nUntil it can be, the next start signs "
+                               "you in again.")
+                    .arg(QString::fromStdString(error.what())));
+        }
         _navigate(ScreenIndex::Dashboard);
         _show_login_overlay();
     });

@@ -197,18 +197,29 @@ void SettingsView::retranslate_ui() {
     if (general_tab_) general_tab_->retranslate_ui();
 }
 
+bool SettingsView::may_replace_unreadable_file() {
+    if (load_config_checked().file_error.empty()) return true;
+    return MessageBox::question(this, QStringLiteral("SETTINGS_FILE_UNREADABLE"),
+                                QStringLiteral("The settings file could not be read. Replace it "
+                                               "with the settings shown here?")) ==
+           QMessageBox::Yes;
+}
+
 std::optional<AppConfig> SettingsView::write_settings() {
-    // Keys this view does not own (the stored sign-in, ...) stay as the file holds them.
-    AppConfig updated = load_config();
-    for (SettingsTab* tab : tabs_) tab->store(updated);
+    if (!may_replace_unreadable_file()) return std::nullopt;
     try {
-        save_config(updated);
+        // Keys this view does not own (the stored sign-in, ...) stay as the file holds them.
+        const AppConfig updated = update_config(
+            [this](AppConfig& config) {
+                for (SettingsTab* tab : tabs_) tab->store(config);
+            },
+            UnreadableFile::Replace);
+        config_ = updated;
+        return updated;
     } catch (const std::exception& error) {
         show_save_failure(error);
         return std::nullopt;
     }
-    config_ = updated;
-    return updated;
 }
 
 void SettingsView::show_save_failure(const std::exception& error) {
@@ -275,10 +286,13 @@ void SettingsView::_configure_password() {
 }
 
 void SettingsView::_store_password_hash(const QString& hash) {
+    if (!may_replace_unreadable_file()) return;
     try {
-        AppConfig updated = load_config();
-        updated.blocking.admin_password_hash = hash.toStdString();
-        save_config(updated);
+        update_config(
+            [&hash](AppConfig& config) {
+                config.blocking.admin_password_hash = hash.toStdString();
+            },
+            UnreadableFile::Replace);
         config_.blocking.admin_password_hash = hash.toStdString();
     } catch (const std::exception& error) {
         show_save_failure(error);

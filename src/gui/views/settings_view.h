@@ -85,8 +85,12 @@ protected:
 private:
     QWidget* build_tab_bar();
     QWidget* build_footer();
-    // Loads the file, lays this view's values over it and saves it. On failure the
-    // user is told, the controls keep their edits, and nothing is returned.
+    // True when the file can be read, or the user agreed to replace the one that
+    // cannot (a hand-edited file is never lost without the user's word).
+    bool may_replace_unreadable_file();
+    // Loads the file, lays this view's values over it and saves it. A failure is
+    // told to the user; after one, or a refusal, the controls keep their edits and
+    // nothing is returned.
     std::optional<AppConfig> write_settings();
     void show_save_failure(const std::exception& error);
     void store_xp_goal(long long goal);

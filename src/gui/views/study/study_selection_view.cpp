@@ -386,9 +386,9 @@ void StudySelectionView::_show_preview_frame(const cv::Mat& frame) {
 
 void StudySelectionView::save_show_overlay(bool show) {
     try {
-        AppConfig config = load_config();
-        config.eyetrack.show_overlay = show;
-        save_config(config);
+        // A settings file that cannot be read is the user's to replace, on the settings screen.
+        update_config([show](AppConfig& config) { config.eyetrack.show_overlay = show; },
+                      UnreadableFile::Keep);
     } catch (const std::exception& error) {
         console::print(console::Category::Study, "Error saving settings: ", error.what());
         tell_not_saved(this, QStringLiteral("The overlay setting"), error);
