@@ -2,13 +2,11 @@
 
 #include <httplib.h>
 
-#include <QByteArray>
-#include <QRandomGenerator>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <system_error>
 #include <thread>
 
@@ -24,13 +22,15 @@ constexpr auto STOP_POLL = std::chrono::milliseconds(500);
 constexpr std::size_t MAX_CALLBACK_BODY = 16 * 1024;
 constexpr const char* OWN_ORIGIN_PREFIX = "http://127.0.0.1:";
 
+// 43 URL-safe characters (258 bits) from the system's source of randomness. This file
+// is also built for Windows without Qt, where std::random_device draws on rand_s.
 std::string random_state() {
-    std::array<quint32, 8> words{};
-    QRandomGenerator::system()->fillRange(words.data(), words.size());
-    const QByteArray bytes(reinterpret_cast<const char*>(words.data()),
-                           static_cast<qsizetype>(sizeof(words)));
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
-        .toStdString();
+    static constexpr char ALPHABET[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::random_device source;
+    std::string state;
+    for (int i = 0; i < 43; ++i) state += ALPHABET[source() % 64];
+    return state;
 }
 
 // Compared in full whatever the first difference, so the time taken tells nothing.
