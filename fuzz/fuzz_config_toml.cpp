@@ -1,7 +1,8 @@
 // The configuration file as a user may have edited it. Loading never throws; what
-// was loaded saves to a file that loads back to the same settings; and writing the
+// was loaded saves to a file that loads back to the same settings; writing the
 // sign-in back (which keeps every other table of the file as it was read) leaves a
-// file that still reads, with every other table unchanged.
+// file that still reads, with every other table unchanged; and a file that cannot
+// be read is never overwritten by the sign-in.
 #include <unistd.h>
 
 #include <cmath>
@@ -77,16 +78,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::expect(!checked.file_error.empty(), "a file the parser refuses is reported");
     }
 
+    bool auth_saved = false;
     try {
-        save_auth_config(checked.config.auth);
+        auth_saved = save_auth_config(checked.config.auth);
     } catch (const Error&) {
         fuzz::broken("the sign-in can be saved into any file that was read");
     }
+    fuzz::expect(auth_saved == tree.has_value(),
+                 "the sign-in is saved exactly into a file that reads");
+    if (!auth_saved) {
+        fuzz::expect(read_back(config_file()) == text,
+                     "a file that cannot be read is left as it was");
+    }
     Json written;
-    try {
-        written = config_detail::parse_toml(read_back(config_file()), "written");
-    } catch (const Error&) {
-        fuzz::broken("the file written with the sign-in reads back");
+    if (auth_saved) {
+        try {
+            written = config_detail::parse_toml(read_back(config_file()), "written");
+        } catch (const Error&) {
+            fuzz::broken("the file written with the sign-in reads back");
+        }
     }
     if (tree) {
         fuzz::expect(checked.file_error.empty(), "a file the parser takes loads");
