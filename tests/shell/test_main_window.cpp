@@ -59,6 +59,7 @@ private Q_SLOTS:
     void init() { MessageBox::set_handler(nullptr); }
     void frame_at_start();
     void navigation_and_lock();
+    void nav_highlight_follows_the_opened_screen();
     void f11_twice_restores_size();
     void status_line_is_replaced_by_readings();
     void runtime_failure_is_logged_and_boxed();
@@ -126,6 +127,24 @@ void MainWindowTest::navigation_and_lock() {
     window._navigate(ScreenIndex::StudyMode);
     QCOMPARE(window.current_screen(), ScreenIndex::StudyMode);
     QCOMPARE(boxes.size(), 1);
+}
+
+void MainWindowTest::nav_highlight_follows_the_opened_screen() {
+    WindowFixture fixture;
+    MainWindow& window = *fixture.window;
+    const QList<QPushButton*> buttons = nav_buttons(window);
+    const QList<QLabel*> icons = window.findChildren<QLabel*>("navIcon");
+    QCOMPARE(icons.size(), buttons.size());
+    const QString active = QStringLiteral("color: %1;").arg(COLORS["nav_active_text"]);
+    // Every screen in turn, then back to the first: only the opened one's icon is lit.
+    for (int step = 0; step <= buttons.size(); ++step) {
+        const int opened = step % static_cast<int>(buttons.size());
+        QTest::mouseClick(buttons[opened], Qt::LeftButton);
+        QCOMPARE(stack_position(window.current_screen()), opened);
+        for (int i = 0; i < icons.size(); ++i) {
+            QCOMPARE(icons[i]->styleSheet().startsWith(active), i == opened);
+        }
+    }
 }
 
 void MainWindowTest::f11_twice_restores_size() {

@@ -274,8 +274,9 @@ void MainWindow::_navigate(ScreenIndex index) {
     const int position = stack_position(index);
     for (int i = 0; i < SCREEN_COUNT; ++i)
         nav_buttons_[static_cast<size_t>(i)]->setChecked(i == position);
-    colour_nav_icons();
+    // The icons follow the stack: coloured after it has moved to the opened screen.
     stack_->setCurrentIndex(position);
+    colour_nav_icons();
     screens_[static_cast<size_t>(position)]->refresh();
 }
 
