@@ -19,12 +19,14 @@
 #include "gui/views/view_helpers.h"
 #include "support/console_capture.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 #include "test_gui_database_fixture.h"
 #include "test_library_fixture.h"
 
 using namespace kestrova;
 using kestrova::test::ConsoleCapture;
 using kestrova::test::FacadeFixture;
+using test::contrast;
 
 namespace {
 
@@ -42,20 +44,6 @@ MissionCard* mission_named(const DashboardView& view, const QString& name) {
 
 // Cards taken out by a refresh are deleted once control is back in the event loop.
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-// WCAG contrast ratio of two opaque colours (1 for equal colours, 21 for black on white).
-double contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& colour) {
-        const auto channel = [](double value) {
-            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-               0.0722 * channel(colour.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QColor drawn_text_colour(QLabel* label) {
     label->ensurePolished();

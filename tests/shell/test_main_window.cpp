@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -32,6 +33,7 @@
 #include "support/fake_openai_server.h"
 #include "support/temp_facade.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 
 using namespace kestrova;
 
@@ -60,6 +62,8 @@ private Q_SLOTS:
     void frame_at_start();
     void navigation_and_lock();
     void nav_highlight_follows_the_opened_screen();
+    void message_boxes_read_in_every_theme_data();
+    void message_boxes_read_in_every_theme();
     void f11_twice_restores_size();
     void status_line_is_replaced_by_readings();
     void runtime_failure_is_logged_and_boxed();
@@ -145,6 +149,37 @@ void MainWindowTest::nav_highlight_follows_the_opened_screen() {
             QCOMPARE(icons[i]->styleSheet().startsWith(active), i == opened);
         }
     }
+}
+
+void MainWindowTest::message_boxes_read_in_every_theme_data() {
+    QTest::addColumn<QString>("theme");
+    for (const char* theme : {"Obsidian", "Daylight", "Beach Fun", "Pinky Pie", "Cyber Forest",
+                              "The Office", "Red Cyberpunk"}) {
+        QTest::newRow(theme) << QString::fromLatin1(theme);
+    }
+}
+
+void MainWindowTest::message_boxes_read_in_every_theme() {
+    QFETCH(QString, theme);
+    WindowFixture fixture;
+    fixture.window->apply_theme(theme);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Ready to Recall?"),
+                    QStringLiteral("Are you ready to test your recall?"),
+                    QMessageBox::Yes | QMessageBox::No, fixture.window.get());
+    box.ensurePolished();
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    label->ensurePolished();
+    const QColor text = label->palette().color(QPalette::WindowText);
+    const QColor fill = box.palette().color(QPalette::Window);
+    QVERIFY2(test::contrast(text, fill) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(text.name(), fill.name())));
+    QAbstractButton* yes = box.button(QMessageBox::Yes);
+    yes->ensurePolished();
+    const QColor caption = yes->palette().color(QPalette::ButtonText);
+    const QColor face = yes->palette().color(QPalette::Button);
+    QVERIFY2(test::contrast(caption, face) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(caption.name(), face.name())));
 }
 
 void MainWindowTest::f11_twice_restores_size() {

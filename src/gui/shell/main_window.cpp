@@ -380,6 +380,15 @@ void MainWindow::style_frame() {
         themed.setColor(role, text);
     }
     themed.setColor(QPalette::PlaceholderText, palette_color(COLORS["text_dim"]));
+    // Boxes and file choosers have no sheet of their own: they draw on the palette's
+    // fills, which must be the theme's, or the theme's text lands on Fusion's grey.
+    const QColor fill = palette_color(COLORS["surface_1"]);
+    for (auto role :
+         {QPalette::Window, QPalette::Button, QPalette::AlternateBase, QPalette::ToolTipBase}) {
+        themed.setColor(role, fill);
+    }
+    themed.setColor(QPalette::Base, palette_color(COLORS["obsidian"]));
+    themed.setColor(QPalette::ToolTipText, text);
     QApplication::setPalette(themed);
     main_frame_->setStyleSheet(
         QStringLiteral("QFrame#mainFrame { border: 1px solid %1; border-radius: %2; "
