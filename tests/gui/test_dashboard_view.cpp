@@ -291,10 +291,7 @@ void DashboardViewTest::theme_switch_restyles_headings() {
 
 void DashboardViewTest::start_button_is_readable_in_every_theme_data() {
     QTest::addColumn<QString>("theme");
-    for (const char* theme : {"Obsidian", "Daylight", "Beach Fun", "Pinky Pie", "Cyber Forest",
-                              "The Office", "Red Cyberpunk"}) {
-        QTest::newRow(theme) << QString::fromLatin1(theme);
-    }
+    for (const QString& theme : THEMES.keys()) QTest::newRow(qPrintable(theme)) << theme;
 }
 
 void DashboardViewTest::start_button_is_readable_in_every_theme() {

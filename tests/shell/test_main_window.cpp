@@ -153,10 +153,7 @@ void MainWindowTest::nav_highlight_follows_the_opened_screen() {
 
 void MainWindowTest::message_boxes_read_in_every_theme_data() {
     QTest::addColumn<QString>("theme");
-    for (const char* theme : {"Obsidian", "Daylight", "Beach Fun", "Pinky Pie", "Cyber Forest",
-                              "The Office", "Red Cyberpunk"}) {
-        QTest::newRow(theme) << QString::fromLatin1(theme);
-    }
+    for (const QString& theme : THEMES.keys()) QTest::newRow(qPrintable(theme)) << theme;
 }
 
 void MainWindowTest::message_boxes_read_in_every_theme() {
