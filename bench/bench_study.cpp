@@ -20,7 +20,8 @@
 
 #include "gui/db/gui_database.h"
 #include "gui/documents/document_content.h"
-#include "gui/views/study/study_material_worker.h"
+#include "gui/jobs/background_job.h"
+#include "gui/study_session/study_material.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
 #include "heavy_facade.h"
@@ -133,8 +134,10 @@ BENCHMARK(BM_StartSessionOnLongPdf)->UseManualTime()->Unit(benchmark::kMilliseco
 void BM_ExtractLongPdfText(benchmark::State& state) {
     LongPdfLibrary& library = long_pdf_library();
     for (auto _ : state) {
-        StudyMaterialWorker worker({{"pdf", library.content}}, std::nullopt);
-        benchmark::DoNotOptimize(worker.build());
+        SessionDocument document;
+        document.listing.card_type = "pdf";
+        document.content = library.content;
+        benchmark::DoNotOptimize(build_study_material({document}, std::nullopt, JobStop()));
     }
 }
 BENCHMARK(BM_ExtractLongPdfText)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,5 @@
-// The focus tracker widget: its signals and status line frame by frame, and a whole
-// run on a recorded camera.
+// The focus tracker and the widget that shows it: signals and status line frame by
+// frame, and a whole run on a recorded camera.
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -7,6 +7,7 @@
 
 #include "core/config.h"
 #include "gui/focus/eye_tracking_widget.h"
+#include "gui/study_session/focus_tracker.h"
 #include "support/console_capture.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
@@ -16,11 +17,18 @@ using namespace kestrova;
 
 namespace {
 
+// A tracker and the widget showing it.
+struct Watched {
+    Watched() { widget.watch(&tracker); }
+    FocusTracker tracker;
+    EyeTrackingWidget widget;
+};
+
 struct Spies {
-    explicit Spies(EyeTrackingWidget& widget)
-        : lost(&widget, &EyeTrackingWidget::focus_lost),
-          restored(&widget, &EyeTrackingWidget::focus_restored),
-          distractions(&widget, &EyeTrackingWidget::distraction_detected) {}
+    explicit Spies(FocusTracker& tracker)
+        : lost(&tracker, &FocusTracker::focus_lost),
+          restored(&tracker, &FocusTracker::focus_restored),
+          distractions(&tracker, &FocusTracker::distraction_detected) {}
     QSignalSpy lost;
     QSignalSpy restored;
     QSignalSpy distractions;
@@ -51,28 +59,30 @@ private:
 };
 
 void EyeTrackingWidgetTest::starts_focused_with_full_marks() {
-    EyeTrackingWidget widget;
+    Watched w;
+    EyeTrackingWidget& widget = w.widget;
     QCOMPARE(status_of(widget), QString("FOCUSED"));
     QCOMPARE(video_text_of(widget), QString("Camera initializing..."));
     QVERIFY(widget.findChild<QLabel*>("eyeTrackingTitle")->text() == "Eye Tracking Monitor");
-    const FocusStats stats = widget.get_stats();
+    const FocusStats stats = w.tracker.stats();
     QCOMPARE(stats.focus_percent, 100);
     QCOMPARE(stats.total_distractions, 0);
     QVERIFY(widget.get_current_frame_pixmap().isNull());
 }
 
 void EyeTrackingWidgetTest::looking_away_frame_by_frame() {
-    EyeTrackingWidget widget;
+    Watched w;
+    EyeTrackingWidget& widget = w.widget;
     double now = 0;
-    widget.set_clock([&now] {
+    w.tracker.set_clock([&now] {
         return FocusMeter::Time() + std::chrono::milliseconds(static_cast<int>(now * 1000));
     });
-    Spies spies(widget);
+    Spies spies(w.tracker);
     test::ConsoleCapture output;
     const cv::Mat frame = test::face_picture();
     const auto feed = [&](double until, bool looking) {
         for (; now < until - 1e-9; now += 0.1)
-            widget._process_frame(frame, looking, FaceLandmarks{true, 300, 120});
+            w.tracker._process_frame(frame, looking, FaceLandmarks{true, 300, 120});
     };
     feed(1.0, true);
     feed(6.0, false);  // away for 5 s
@@ -86,13 +96,14 @@ void EyeTrackingWidgetTest::looking_away_frame_by_frame() {
     QCOMPARE(output.text(), std::string("[EyeTracking] Focus lost signal emitted\n"
                                         "[EyeTracking] Distraction #1 detected\n"
                                         "[EyeTracking] Distraction #2 detected\n"));
-    QCOMPARE(widget.get_face_coordinates(), std::make_pair(300, 120));
+    QCOMPARE(w.tracker.face_coordinates(), std::make_pair(300, 120));
     QVERIFY(!widget.get_current_frame_pixmap().isNull());
+    QVERIFY(w.tracker.measured());
 
-    widget.reset_stats();
-    QCOMPARE(widget.get_stats().total_distractions, 0);
-    QCOMPARE(widget.get_stats().focus_percent, 100);
-    QCOMPARE(widget.get_face_coordinates(), std::make_pair(300, 120));
+    w.tracker.reset();
+    QCOMPARE(w.tracker.stats().total_distractions, 0);
+    QCOMPARE(w.tracker.stats().focus_percent, 100);
+    QCOMPARE(w.tracker.face_coordinates(), std::make_pair(300, 120));
 }
 
 void EyeTrackingWidgetTest::runs_on_a_recorded_camera() {
@@ -102,18 +113,19 @@ void EyeTrackingWidgetTest::runs_on_a_recorded_camera() {
     const std::string video = test::write_video(dir_.path().toStdString(), "away", frames);
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", video);
 
-    EyeTrackingWidget widget;
-    Spies spies(widget);
-    widget.start_tracking();
-    QVERIFY(widget._camera_worker());
+    Watched w;
+    EyeTrackingWidget& widget = w.widget;
+    Spies spies(w.tracker);
+    w.tracker.start(0, true);
+    QVERIFY(w.tracker._camera_worker());
     QTRY_VERIFY_WITH_TIMEOUT(spies.lost.size() >= 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(spies.restored.size() >= 1, 30000);
     QVERIFY(!widget.get_current_frame_pixmap().isNull());
-    const FocusStats stats = widget.get_stats();
+    const FocusStats stats = w.tracker.stats();
     QVERIFY(stats.focus_percent > 0 && stats.focus_percent < 100);
 
-    widget.stop_tracking();
-    QVERIFY(!widget._camera_worker());
+    w.tracker.stop();
+    QVERIFY(!w.tracker._camera_worker());
     QCOMPARE(video_text_of(widget), QString("Camera stopped"));
     // Frames still queued from the stopped capture change nothing.
     const int lost = spies.lost.size();
@@ -124,13 +136,14 @@ void EyeTrackingWidgetTest::runs_on_a_recorded_camera() {
 
 void EyeTrackingWidgetTest::a_camera_that_never_opens_costs_nothing() {
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", dir_.path().toStdString() + "/none.avi");
-    EyeTrackingWidget widget;
-    widget.start_tracking();
-    QVERIFY(widget._camera_worker()->wait(20000));
+    FocusTracker tracker;
+    tracker.start(0, true);
+    QVERIFY(tracker._camera_worker()->wait(20000));
     QCoreApplication::processEvents();
-    QCOMPARE(widget.get_stats().focus_percent, 100);
-    QCOMPARE(widget.get_stats().total_distractions, 0);
-    widget.stop_tracking();
+    QCOMPARE(tracker.stats().focus_percent, 100);
+    QCOMPARE(tracker.stats().total_distractions, 0);
+    QVERIFY(!tracker.measured());
+    tracker.stop();
 }
 
 KESTROVA_TEST(EyeTrackingWidgetTest);

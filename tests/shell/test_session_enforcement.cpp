@@ -21,7 +21,6 @@
 #include "core/database/statement.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/message_box.h"
-#include "gui/focus/eye_tracking_widget.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/biometric_link_card.h"
 #include "gui/kit/widgets/focus_net_graph.h"
@@ -31,6 +30,8 @@
 #include "gui/session/peak_glow_overlay.h"
 #include "gui/session/session_panel.h"
 #include "gui/shell/main_window.h"
+#include "gui/study_session/focus_tracker.h"
+#include "gui/study_session/study_session.h"
 #include "gui/views/study/study_results_view.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
@@ -142,6 +143,8 @@ private Q_SLOTS:
         Boxes boxes;
         MainWindow& window = *f.window;
         QVERIFY(f.panel().isHidden());
+        auto now = StudySession::Clock::time_point(std::chrono::hours(1000));
+        window.study_session().set_clock([&now] { return now; });
         f.start();
         QVERIFY(window.navigation_locked());
         QVERIFY(!nav_enabled(window));
@@ -153,21 +156,22 @@ private Q_SLOTS:
         QVERIFY(
             f.panel().focus_card()->log->text().endsWith(QStringLiteral(" PROTOCOL_INITIATED")));
 
-        for (int i = 0; i < 60; ++i) window._tick_session_clock();
+        now += std::chrono::seconds(60);
+        window.study_session().tick();
         QCOMPARE(window.session_clock()->text(), QStringLiteral("00:01:00"));
 
         f.panel().ready_btn()->click();
-        QCOMPARE(boxes.titles.last(), QStringLiteral("Time for Recall"));
+        QTRY_VERIFY(boxes.titles.contains(QStringLiteral("Time for Recall")));
         QCOMPARE(f.panel().control_stack()->currentIndex(), 1);
 
-        Q_EMIT f.study().scoring_started();
+        f.panel().finish_btn()->click();
+        QCOMPARE(f.panel().control_stack()->currentIndex(), 1);
         QVERIFY(!f.panel().finish_btn()->isEnabled());
         QCOMPARE(f.panel().finish_btn()->text(), QStringLiteral("SCORING_VIRTUAL_CORE..."));
-        Q_EMIT f.study().scoring_finished(false);
-        QVERIFY(f.panel().finish_btn()->isEnabled());
-        QCOMPARE(f.panel().finish_btn()->text(), QStringLiteral("Finish session"));
 
         f.panel().cancel_recall_btn()->click();
+        QVERIFY(f.panel().finish_btn()->isEnabled());
+        QCOMPARE(f.panel().finish_btn()->text(), QStringLiteral("Finish session"));
         QCOMPARE(f.study().stack()->currentIndex(), int(StudyModeView::ResultsPage));
         QCOMPARE(f.panel().control_stack()->currentIndex(), 2);
         QVERIFY(!window.navigation_locked());
@@ -177,7 +181,8 @@ private Q_SLOTS:
         QCOMPARE(window.session_clock()->text(), QStringLiteral("00:00:00"));
 
         // The end runs again on the way back to selection and changes nothing.
-        Q_EMIT f.study().session_ended();
+        f.study().results_view()->continue_btn()->click();
+        QCOMPARE(f.study().stack()->currentIndex(), int(StudyModeView::SelectionPage));
         QVERIFY(f.panel().isHidden());
         QVERIFY(!window.navigation_locked());
     }
@@ -214,11 +219,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         f.window->_navigate(ScreenIndex::StudyMode);
         f.start();
-        QVERIFY(f.window->eye_tracking_widget()->_camera_worker());
+        QVERIFY(f.window->study_session().tracker()._camera_worker());
 
         int shown = 0;
         bool tracker_held_camera = false;
-        EyeTrackingWidget* tracker = f.window->eye_tracking_widget();
+        FocusTracker* tracker = &f.window->study_session().tracker();
         ShowWatcher watcher(f.study().selection_view(), [&shown, &tracker_held_camera, tracker] {
             ++shown;
             tracker_held_camera = tracker->_camera_worker() != nullptr;
@@ -358,8 +363,8 @@ private Q_SLOTS:
         SessionFixture f(true);
         Boxes boxes;
         f.start();
-        EyeTrackingWidget& tracker = *f.window->eye_tracking_widget();
-        QTRY_VERIFY_WITH_TIMEOUT(tracker.get_stats().total_distractions >= 2, 20000);
+        FocusTracker& tracker = f.window->study_session().tracker();
+        QTRY_VERIFY_WITH_TIMEOUT(tracker.stats().total_distractions >= 2, 20000);
         QTRY_VERIFY(f.study().material_ready());
         f.panel().ready_btn()->click();
         f.panel().finish_btn()->click();
@@ -398,14 +403,14 @@ private Q_SLOTS:
         QSignalSpy focus(&f.study(), &StudyModeView::focus_changed);
         f.start();
         QVERIFY(!f.panel().camera_card()->isHidden());
-        QVERIFY(f.window->eye_tracking_widget()->_camera_worker());
+        QVERIFY(f.window->study_session().tracker()._camera_worker());
         QTRY_VERIFY_WITH_TIMEOUT(f.panel().focus_graph()->values().size() > 5, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.window->session_indicator()->is_focused(), 10000);
         QVERIFY(f.window->session_indicator()->overlay().isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(focus.count() > 0, 10000);
 
         f.study()._cancel_session();
-        QVERIFY(!f.window->eye_tracking_widget()->_camera_worker());
+        QVERIFY(!f.window->study_session().tracker()._camera_worker());
         QVERIFY(!f.window->session_indicator()->overlay().isVisible());
     }
 };

@@ -20,11 +20,12 @@
 #include "../gui/test_library_fixture.h"
 #include "core/config.h"
 #include "gui/documents/document_content.h"
+#include "gui/jobs/background_job.h"
 #include "gui/kit/widgets/mission_tile.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
+#include "gui/study_session/session_arithmetic.h"
 #include "gui/views/study/chiseled_module.h"
 #include "gui/views/study/modular_tile.h"
-#include "gui/views/study/session_arithmetic.h"
 #include "gui/views/study/study_reading_view.h"
 #include "gui/views/study/study_recall_view.h"
 #include "gui/views/study/study_results_view.h"
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::RecallPage));
         QCOMPARE(h.phases.back(), QStringLiteral("recall"));
         QCOMPARE(view._reading_seconds(), 150);
-        QCOMPARE(h.boxes.titles().last(), QStringLiteral("Time for Recall"));
+        QTRY_VERIFY(h.boxes.titles().contains(QStringLiteral("Time for Recall")));
         QCOMPARE(view.recall_view()->studied_docs_label()->text(),
                  QStringLiteral("Documents studied: Plants"));
         QCOMPARE(view.recall_view()->recall_fullscreen_label()->text(),
@@ -215,8 +216,8 @@ private Q_SLOTS:
         QVERIFY(!view.session_timer()->isActive());
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toBool(), true);
-        // The worker goes once its thread has ended, whichever came first.
-        QTRY_VERIFY(view.findChildren<AIScoreWorker*>().isEmpty());
+        // The jobs go once their threads have ended, whichever came first.
+        QTRY_VERIFY(view.session().findChildren<BackgroundJob*>().isEmpty());
 
         QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
         QCOMPARE(h.phases, (std::vector<QString>{"reading", "recall", "results"}));
@@ -452,11 +453,12 @@ private Q_SLOTS:
         h.reach_recall();
         view._submit_recall(QStringLiteral("alpha"));
         QVERIFY(view.is_scoring());
+        // The request is on its way when the user cancels.
+        QTRY_COMPARE(h.ai.server.request_count(), size_t(1));
         view._cancel_session();
         QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
         QCOMPARE(view.results_view()->score_label()->text(), QStringLiteral("SCORE: 0%"));
-        QCOMPARE(h.boxes.titles().last(), QStringLiteral("Session Cancelled"));
-        QTRY_COMPARE(h.ai.server.request_count(), size_t(1));
+        QTRY_VERIFY(h.boxes.titles().contains(QStringLiteral("Session Cancelled")));
         // Long enough for the delayed reply to arrive and be dropped.
         QTest::qWait(600);
         QCOMPARE(finished.count(), 0);
@@ -489,6 +491,7 @@ private Q_SLOTS:
         QCOMPARE(view.results_view()->recalled_module()->text(),
                  QStringLiteral("SESSION_CANCELLED"));
         QCOMPARE(view.results_view()->points_card()->value(), QStringLiteral("0"));
+        QTRY_VERIFY(h.boxes.titles().contains(QStringLiteral("AI Scoring Unavailable")));
         const MessageBoxRequest& box = h.boxes.requests.back();
         QCOMPARE(box.title, QStringLiteral("AI Scoring Unavailable"));
         QVERIFY(box.text.startsWith(QStringLiteral(
@@ -534,8 +537,12 @@ private Q_SLOTS:
 
     void distraction_reports_lost_focus() {
         Harness h;
+        const auto id = h.add_text("A", "alpha");
         StudyModeView& view = h.open();
         QSignalSpy focus(&view, &StudyModeView::focus_changed);
+        view._on_distraction();
+        QCOMPARE(focus.count(), 0);  // no session, nothing to lose focus on
+        h.start({id});
         view._on_distraction();
         QCOMPARE(focus.count(), 1);
         QCOMPARE(focus.first().first().toBool(), false);

@@ -5,9 +5,12 @@
 namespace kestrova {
 
 void tell_not_saved(QWidget* parent, const QString& what, const std::exception& error) {
+    tell_not_saved(parent, what, QString::fromUtf8(error.what()));
+}
+
+void tell_not_saved(QWidget* parent, const QString& what, const QString& cause) {
     MessageBox::warning(parent, QString::fromLatin1(NOT_SAVED_TITLE),
-                        what + QStringLiteral(" could not be saved.\n\n") +
-                            QString::fromUtf8(error.what()) +
+                        what + QStringLiteral(" could not be saved.\n\n") + cause +
                             QStringLiteral("\n\nIf another program is using your data file, "
                                            "close it and try again."));
 }

@@ -13,5 +13,6 @@ inline constexpr const char* NOT_SAVED_TITLE = "Not Saved";
 
 // A warning box: "{what} could not be saved." with the cause and the usual way out.
 void tell_not_saved(QWidget* parent, const QString& what, const std::exception& error);
+void tell_not_saved(QWidget* parent, const QString& what, const QString& cause);
 
 }  // namespace kestrova

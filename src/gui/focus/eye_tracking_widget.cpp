@@ -8,11 +8,11 @@
 #include "core/console.h"
 #include "gui/kit/camera_frames.h"
 #include "gui/kit/styles.h"
+#include "gui/study_session/focus_tracker.h"
 
 namespace kestrova {
 
-EyeTrackingWidget::EyeTrackingWidget(int camera_index, QWidget* parent)
-    : QWidget(parent), camera_index_(camera_index) {
+EyeTrackingWidget::EyeTrackingWidget(QWidget* parent) : QWidget(parent) {
     build_ui();
     show_focus_state(true);
 }
@@ -62,58 +62,25 @@ void EyeTrackingWidget::show_focus_state(bool focused) {
             .arg(COLORS["surface_1"], color));
 }
 
-void EyeTrackingWidget::start_tracking(bool mirror) {
-    try {
-        feed_.start(camera_index_, mirror);
-        meter_.start(clock_());
-    } catch (const std::exception& error) {
-        console::print(console::Category::Focus, "Error starting camera: ", error.what());
-        video_label_->setText(QString("Camera error: %1").arg(error.what()));
-    }
-}
-
-void EyeTrackingWidget::stop_tracking() {
-    feed_.stop();
-    video_label_->clear();
-    video_label_->setText("Camera stopped");
-}
-
-void EyeTrackingWidget::reset_stats() {
-    meter_.reset();
-    show_focus_state(true);
-}
-
-void EyeTrackingWidget::set_camera(int index) {
-    camera_index_ = index;
-    if (feed_.worker()) start_tracking(true);
+void EyeTrackingWidget::watch(FocusTracker* tracker) {
+    if (tracker_) disconnect(tracker_, nullptr, this, nullptr);
+    tracker_ = tracker;
+    if (!tracker) return;
+    connect(tracker, &FocusTracker::started, this, [this] { show_focus_state(true); });
+    connect(tracker, &FocusTracker::focus_restored, this, [this] { show_focus_state(true); });
+    connect(tracker, &FocusTracker::focus_lost, this, [this] { show_focus_state(false); });
+    connect(tracker, &FocusTracker::frame_ready, this,
+            [this](const cv::Mat& frame, bool, const FaceLandmarks&) { show_frame(frame); });
+    connect(tracker, &FocusTracker::stopped, this, [this] {
+        video_label_->clear();
+        video_label_->setText("Camera stopped");
+    });
+    connect(tracker, &FocusTracker::camera_error, this, [this](const QString& message) {
+        video_label_->setText(QString("Camera error: %1").arg(message));
+    });
 }
 
 QPixmap EyeTrackingWidget::get_current_frame_pixmap() const { return video_label_->pixmap(); }
-
-std::pair<int, int> EyeTrackingWidget::get_face_coordinates() const {
-    const FocusStats stats = meter_.stats();
-    return {stats.face_x, stats.face_y};
-}
-
-void EyeTrackingWidget::_process_frame(const cv::Mat& frame, bool is_looking,
-                                       const FaceLandmarks& landmarks) {
-    const FocusMeter::Events events = meter_.on_frame(clock_(), is_looking, landmarks);
-    show_frame(frame);
-    if (events.focus_restored) {
-        show_focus_state(true);
-        Q_EMIT focus_restored();
-    }
-    if (events.focus_lost) {
-        show_focus_state(false);
-        Q_EMIT focus_lost();
-        console::print(console::Category::Focus, "[EyeTracking] Focus lost signal emitted");
-    }
-    if (events.distraction_detected) {
-        Q_EMIT distraction_detected();
-        console::print(console::Category::Focus, "[EyeTracking] Distraction #",
-                       meter_.stats().total_distractions, " detected");
-    }
-}
 
 void EyeTrackingWidget::show_frame(const cv::Mat& frame) {
     try {

@@ -6,7 +6,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "gui/focus/eye_tracking_widget.h"
 #include "gui/kit/widgets/biometric_link_card.h"
 #include "gui/kit/widgets/focus_net_graph.h"
 #include "gui/kit/widgets/focus_score_card.h"
@@ -35,9 +34,6 @@ SessionPanel::SessionPanel(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    // Only its tracking and signals are used; the camera card shows the frames.
-    eye_tracking_widget_ = new EyeTrackingWidget(0, this);
-    eye_tracking_widget_->hide();
     camera_card_ = new BiometricLinkCard(this);
     focus_card_ = new FocusScoreCard(this);
     focus_graph_ = new FocusNetGraph(this);

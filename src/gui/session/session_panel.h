@@ -13,7 +13,6 @@ class QStackedWidget;
 namespace kestrova {
 
 class BiometricLinkCard;
-class EyeTrackingWidget;
 class FocusNetGraph;
 class FocusScoreCard;
 
@@ -35,7 +34,6 @@ public:
 
     void update_theme() override;
 
-    EyeTrackingWidget* eye_tracking_widget() const { return eye_tracking_widget_; }
     BiometricLinkCard* camera_card() const { return camera_card_; }
     FocusScoreCard* focus_card() const { return focus_card_; }
     FocusNetGraph* focus_graph() const { return focus_graph_; }
@@ -55,7 +53,6 @@ Q_SIGNALS:
 private:
     QWidget* control_page(QPushButton* primary, QPushButton* secondary);
 
-    EyeTrackingWidget* eye_tracking_widget_;
     BiometricLinkCard* camera_card_;
     FocusScoreCard* focus_card_;
     FocusNetGraph* focus_graph_;

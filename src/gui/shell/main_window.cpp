@@ -21,6 +21,7 @@
 #include "gui/session/hardcore_mode.h"
 #include "gui/session/session_panel.h"
 #include "gui/shell/sheared_sidebar.h"
+#include "gui/study_session/study_session.h"
 #include "gui/views/analytics_view.h"
 #include "gui/views/dashboard_view.h"
 #include "gui/views/library_view.h"
@@ -235,7 +236,8 @@ void MainWindow::build_screens() {
     // Whichever document was picked, study mode starts from its own selection.
     connect(library, &LibraryView::study_text_clicked, this,
             [this] { _navigate(ScreenIndex::StudyMode); });
-    add(new StudyModeView(db_, &config_, stack_));
+    study_session_ = new StudySession(db_, this);
+    add(new StudyModeView(db_, &config_, stack_, study_session_));
     add(new MCQPracticeView(db_, &config_, stack_));
     add(new RecallView(db_, stack_));
     add(new AnalyticsView(db_, stack_));

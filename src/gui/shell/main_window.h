@@ -16,6 +16,7 @@
 #include "core/config.h"
 #include "core/platform/system_load.h"
 #include "gui/shell/screen_index.h"
+#include "gui/study_session/study_session.h"
 #include "vision/face_landmarks.h"
 
 class QFrame;
@@ -26,7 +27,6 @@ class QStackedWidget;
 namespace kestrova {
 
 class CustomTitleBar;
-class EyeTrackingWidget;
 class GUIDatabase;
 class HardcoreMode;
 class PeakGlowOverlay;
@@ -74,7 +74,7 @@ public:
     // Focus figures on the session panel, every second of a tracked session; the
     // window glows from 98 percent.
     void update_focus_stats(double focus_percent, int interruptions, double penalty = 0.0);
-    EyeTrackingWidget* eye_tracking_widget() const;
+    StudySession& study_session() const { return *study_session_; }
     StudyModeView* study_mode() const;
     SessionPanel* session_panel() const { return session_panel_; }
     SessionIndicator* session_indicator() const { return session_indicator_; }
@@ -85,12 +85,12 @@ public:
 
     void _on_session_started();
     void _on_session_ended();
-    void _tick_session_clock();
     void _on_focus_changed(bool focused);
     void _on_distraction();
     void _abort_session();
     void _bring_to_front();
-    void _on_session_frame(cv::Mat frame, bool is_looking, kestrova::FaceLandmarks landmarks);
+    void _on_session_frame(const cv::Mat& frame, bool is_looking,
+                           const kestrova::FaceLandmarks& landmarks);
 
     // Sign-in gate -------------------------------------------------------------------
     // Asks the sign-in service off the interface thread whether the stored session
@@ -121,6 +121,7 @@ private:
     void colour_nav_icons();
     void update_title_text();
     void connect_study_mode();
+    void on_session_phase(StudySession::Phase phase);
     void connect_settings(SettingsView* settings);
     // The settings were saved: the window's configuration, theme and screens follow.
     void _on_settings_changed();
@@ -151,8 +152,7 @@ private:
     SessionPanel* session_panel_ = nullptr;
     SessionIndicator* session_indicator_ = nullptr;
     std::unique_ptr<HardcoreMode> hardcore_;
-    QTimer session_clock_timer_;
-    std::int64_t session_seconds_ = 0;
+    StudySession* study_session_ = nullptr;
     PeakGlowOverlay* peak_glow_ = nullptr;
     QWidget* footer_ = nullptr;
     QLabel* status_label_ = nullptr;

@@ -1,19 +1,14 @@
-// The main window around a study session: the session panel in place of the
-// sidebar, the locked navigation, the session clock, eye tracking with the
-// camera chosen on the selection page, the focus log, the peak-focus glow and
-// hardcore mode.
-#include <QCheckBox>
-#include <QComboBox>
+// The main window around a study session, as the session reports it: the session
+// panel in place of the sidebar, the locked navigation, the session clock, the
+// camera's frames and the focus log, the peak-focus glow and hardcore mode.
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTextEdit>
 
 #include "core/config.h"
 #include "core/console.h"
 #include "gui/dialogs/message_box.h"
-#include "gui/focus/eye_tracking_widget.h"
 #include "gui/kit/camera_frames.h"
 #include "gui/kit/juice_manager.h"
 #include "gui/kit/styles.h"
@@ -25,8 +20,6 @@
 #include "gui/session/peak_glow_overlay.h"
 #include "gui/session/session_panel.h"
 #include "gui/shell/main_window.h"
-#include "gui/views/study/study_recall_view.h"
-#include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
 
 namespace kestrova {
@@ -58,45 +51,54 @@ StudyModeView* MainWindow::study_mode() const {
     return qobject_cast<StudyModeView*>(screen(ScreenIndex::StudyMode));
 }
 
-EyeTrackingWidget* MainWindow::eye_tracking_widget() const {
-    return session_panel_->eye_tracking_widget();
-}
-
 void MainWindow::connect_study_mode() {
     hardcore_ = std::make_unique<HardcoreMode>(*this);
     peak_glow_ = new PeakGlowOverlay(this);
     session_indicator_ = new SessionIndicator(this);
     connect(session_indicator_, &SessionIndicator::clicked, this, &MainWindow::_bring_to_front);
-    session_clock_timer_.setInterval(1000);
-    connect(&session_clock_timer_, &QTimer::timeout, this, &MainWindow::_tick_session_clock);
 
-    EyeTrackingWidget* tracker = eye_tracking_widget();
-    connect(tracker, &EyeTrackingWidget::focus_lost, this, [this] { _on_focus_changed(false); });
-    connect(tracker, &EyeTrackingWidget::focus_restored, this, [this] { _on_focus_changed(true); });
-    connect(tracker, &EyeTrackingWidget::distraction_detected, this, &MainWindow::_on_distraction);
+    StudySession* session = study_session_;
+    connect(session, &StudySession::phase_changed, this, &MainWindow::on_session_phase);
+    connect(session, &StudySession::ticked, this, [this](std::int64_t elapsed, std::int64_t) {
+        session_clock_->setText(format_session_clock(elapsed));
+    });
+    connect(session, &StudySession::focus_changed, this, &MainWindow::_on_focus_changed);
+    connect(session, &StudySession::distraction, this, &MainWindow::_on_distraction);
+    connect(session, &StudySession::focus_stats_changed, this, [this](const FocusStats& stats) {
+        update_focus_stats(stats.focus_percent, stats.total_distractions);
+    });
+    connect(&session->tracker(), &FocusTracker::frame_ready, this, &MainWindow::_on_session_frame);
 
-    StudyModeView* study = study_mode();
-    if (!study) return;
-    connect(study, &StudyModeView::session_started, this, &MainWindow::_on_session_started);
-    connect(study, &StudyModeView::session_ended, this, &MainWindow::_on_session_ended);
-    connect(study, &StudyModeView::phase_changed, session_panel_, &SessionPanel::show_phase);
-    connect(study, &StudyModeView::scoring_started, this,
-            [this] { session_panel_->set_scoring(true); });
-    connect(study, &StudyModeView::scoring_finished, this,
-            [this](bool) { session_panel_->set_scoring(false); });
-    connect(study, &StudyModeView::focus_changed, this, &MainWindow::_on_focus_changed);
-    connect(study, &StudyModeView::focus_stats_changed, this,
-            [this](double focus_percent, int interruptions) {
-                update_focus_stats(focus_percent, interruptions);
-            });
-
-    connect(session_panel_, &SessionPanel::ready_to_recall_clicked, study,
-            &StudyModeView::_end_reading_early);
-    connect(session_panel_, &SessionPanel::finish_clicked, study,
-            [study] { study->_submit_recall(study->recall_view()->recall_text()->toPlainText()); });
-    connect(session_panel_, &SessionPanel::cancel_clicked, study, &StudyModeView::_cancel_session);
+    connect(session_panel_, &SessionPanel::finish_clicked, session,
+            [session] { session->submit(); });
+    connect(session_panel_, &SessionPanel::cancel_clicked, session,
+            [session] { session->cancel(); });
     connect(session_panel_, &SessionPanel::abort_clicked, this, &MainWindow::_abort_session);
+    // Ending the reading early asks the user first, on the screen.
+    if (StudyModeView* study = study_mode()) {
+        connect(session_panel_, &SessionPanel::ready_to_recall_clicked, study,
+                &StudyModeView::_end_reading_early);
+    }
     console::print(console::Category::App, "[MainWindow] Study mode signals connected");
+}
+
+void MainWindow::on_session_phase(StudySession::Phase phase) {
+    switch (phase) {
+        case StudySession::Phase::Reading:
+            _on_session_started();
+            break;
+        case StudySession::Phase::Scoring:
+            // The recall's buttons stay, the finish button waits for the score.
+            session_panel_->set_scoring(true);
+            return;
+        case StudySession::Phase::Recall:
+            break;
+        case StudySession::Phase::Results:
+        case StudySession::Phase::Idle:
+            _on_session_ended();
+            break;
+    }
+    session_panel_->show_phase(study_phase_name(phase));
 }
 
 void MainWindow::_on_session_started() {
@@ -105,33 +107,12 @@ void MainWindow::_on_session_started() {
     sidebar_->hide();
     session_panel_->show();
     session_clock_group_->show();
-    session_seconds_ = 0;
     session_clock_->setText(format_session_clock(0));
-    session_clock_timer_.start();
     session_panel_->set_log(time_of_day() + QStringLiteral(" TARGET_LOCKED<br/>") + time_of_day() +
                             QStringLiteral(" PROTOCOL_INITIATED"));
-
-    StudyModeView* study = study_mode();
-    StudySelectionView* selection = study ? study->selection_view() : nullptr;
     BiometricLinkCard* card = session_panel_->camera_card();
-    if (selection && selection->eye_tracking_check()->isChecked()) {
-        bool has_index = false;
-        const int index = selection->camera_combo()->currentData().toInt(&has_index);
-        EyeTrackingWidget* tracker = eye_tracking_widget();
-        tracker->set_camera(has_index && index >= 0 ? index : 0);
-        // The timing and costs of looking away are the user's settings.
-        const EyeTrackConfig eyetrack = load_config().eyetrack;
-        tracker->set_grace_period(eyetrack.grace_period_seconds);
-        tracker->set_threshold(eyetrack.distraction_threshold_seconds);
-        tracker->set_penalties(static_cast<int>(eyetrack.penalty_seconds),
-                               eyetrack.penalty_percent);
-        tracker->reset_stats();
+    if (study_session_->tracked()) {
         session_panel_->focus_graph()->clear_data();
-        tracker->start_tracking(selection->mirror_camera_check()->isChecked());
-        if (CameraWorker* worker = tracker->_camera_worker()) {
-            connect(worker, &CameraWorker::frame_ready, this, &MainWindow::_on_session_frame,
-                    Qt::QueuedConnection);
-        }
         card->show();
         card->start_tracking();
     } else {
@@ -140,7 +121,8 @@ void MainWindow::_on_session_started() {
     for (QPushButton* button : nav_buttons_) button->setEnabled(false);
 }
 
-// May run twice for one session; the second run finds everything in place.
+// Runs for the results and again when they are left; the second run finds
+// everything in place.
 void MainWindow::_on_session_ended() {
     set_navigation_locked(false);
     hardcore_->undo();
@@ -151,20 +133,14 @@ void MainWindow::_on_session_ended() {
     session_panel_->set_scoring(false);
     session_clock_group_->hide();
     session_clock_->setText(QStringLiteral("00:00:00"));
-    session_clock_timer_.stop();
-    eye_tracking_widget()->stop_tracking();
     session_panel_->camera_card()->stop_tracking();
     session_indicator_->hide_session();
     peak_glow_->stop();
     for (QPushButton* button : nav_buttons_) button->setEnabled(true);
 }
 
-void MainWindow::_tick_session_clock() {
-    ++session_seconds_;
-    session_clock_->setText(format_session_clock(session_seconds_));
-}
-
-void MainWindow::_on_session_frame(cv::Mat frame, bool /*is_looking*/, FaceLandmarks landmarks) {
+void MainWindow::_on_session_frame(const cv::Mat& frame, bool /*is_looking*/,
+                                   const FaceLandmarks& landmarks) {
     if (session_panel_->isHidden()) return;
     const QImage picture = frame_to_image(frame);
     if (picture.isNull()) return;
@@ -174,8 +150,8 @@ void MainWindow::_on_session_frame(cv::Mat frame, bool /*is_looking*/, FaceLandm
         card->coord_x->setText(QStringLiteral("COORD_X: ") + coordinate(landmarks.face_x));
         card->coord_y->setText(QStringLiteral("COORD_Y: ") + coordinate(landmarks.face_y));
     }
-    session_panel_->focus_graph()->add_focus_value(
-        eye_tracking_widget()->get_stats().focus_percent / 100.0);
+    session_panel_->focus_graph()->add_focus_value(study_session_->tracker().stats().focus_percent /
+                                                   100.0);
 }
 
 void MainWindow::_on_focus_changed(bool focused) {
@@ -190,7 +166,7 @@ void MainWindow::_on_focus_changed(bool focused) {
 
 void MainWindow::_on_distraction() {
     JuiceManager::get_instance().shake(this);
-    if (StudyModeView* study = study_mode()) study->_on_distraction();
+    _on_focus_changed(false);
 }
 
 void MainWindow::update_focus_stats(double focus_percent, int interruptions, double /*penalty*/) {
@@ -211,7 +187,7 @@ void MainWindow::_abort_session() {
                        "progress for this "
                        "session will be lost."));
     if (answer != QMessageBox::Yes) return;
-    if (StudyModeView* study = study_mode()) study->_cancel_session();
+    study_session_->cancel();
 }
 
 void MainWindow::_bring_to_front() {
@@ -222,18 +198,17 @@ void MainWindow::_bring_to_front() {
 
 // Whatever ends the window, no camera, key lock or hidden taskbar outlives it.
 bool MainWindow::close_session() {
-    StudyModeView* study = study_mode();
-    if (study && study->_session_active()) {
+    if (study_session_->active()) {
         const auto answer =
             MessageBox::warning(this, QStringLiteral("Active Study Session"),
                                 QStringLiteral("You have an active study session. Cancel it?"),
                                 QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;
-        study->session_timer()->stop();
+        study_session_->timer().stop();
         session_panel_->camera_card()->stop_tracking();
     }
     hardcore_->undo();
-    eye_tracking_widget()->stop_tracking();
+    study_session_->tracker().stop();
     session_indicator_->hide_session();
     return true;
 }

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -25,16 +25,13 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/write_failure.h"
 #include "gui/documents/document_content.h"
-#include "gui/focus/eye_tracking_widget.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
-#include "gui/views/study/ai_score_worker.h"
+#include "gui/study_session/session_arithmetic.h"
 #include "gui/views/study/chiseled_module.h"
 #include "gui/views/study/modular_tile.h"
-#include "gui/views/study/session_arithmetic.h"
 #include "gui/views/study/study_document_widgets.h"
-#include "gui/views/study/study_material_worker.h"
 #include "gui/views/study/study_reading_view.h"
 #include "gui/views/study/study_recall_view.h"
 #include "gui/views/study/study_results_view.h"
@@ -44,16 +41,20 @@ namespace kestrova {
 
 namespace {
 
-const QString STUDY_CARD_TITLE = QStringLiteral("Study Session");
-
 void print_error(const char* prefix, const std::exception& e) {
     console::print(console::Category::Study, prefix, e.what());
 }
 
 }  // namespace
 
-StudyModeView::StudyModeView(GUIDatabase* db, const AppConfig* config, QWidget* parent)
+StudyModeView::StudyModeView(GUIDatabase* db, const AppConfig* config, QWidget* parent,
+                             StudySession* session)
     : QWidget(parent), db_(db), config_(config) {
+    if (!session) {
+        own_session_ = std::make_unique<StudySession>(db);
+        session = own_session_.get();
+    }
+    session_ = session;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);
@@ -77,23 +78,42 @@ StudyModeView::StudyModeView(GUIDatabase* db, const AppConfig* config, QWidget* 
             &StudyModeView::on_selection_changed);
     connect(reading_view_, &StudyReadingView::zoom_in_clicked, this, [this] { zoom(true); });
     connect(reading_view_, &StudyReadingView::zoom_out_clicked, this, [this] { zoom(false); });
-    peek_ = std::make_unique<StudyPeek>(*recall_view_, [this] { return clock_(); });
+    peek_ = std::make_unique<StudyPeek>(*recall_view_);
     connect(recall_view_, &StudyRecallView::peek_wheel, this,
             [this](int angle_delta_y) { peek_->scroll(angle_delta_y); });
-    connect(results_view_, &StudyResultsView::done_clicked, this,
-            &StudyModeView::back_to_selection);
-
-    session_timer_.setInterval(1000);
-    connect(&session_timer_, &QTimer::timeout, this, &StudyModeView::_tick);
+    // The session always knows the recall as written, so the clock can submit it.
+    connect(recall_view_->recall_text(), &QTextEdit::textChanged, this,
+            [this] { session_->set_recall_draft(recall_view_->recall_text()->toPlainText()); });
+    connect(results_view_, &StudyResultsView::done_clicked, this, [this] { session_->dismiss(); });
+    connect_session();
 
     selection_view_->start_btn()->setEnabled(false);
     read_peek_keybind();
     if (db_) refresh();
 }
 
-StudyModeView::~StudyModeView() {
-    session_timer_.stop();
-    if (material_worker_) material_worker_->cancel();
+// The session may already be gone (the window's goes before its screens).
+StudyModeView::~StudyModeView() { cleanup_viewers(); }
+
+void StudyModeView::connect_session() {
+    connect(session_, &StudySession::phase_changed, this, &StudyModeView::on_phase);
+    connect(session_, &StudySession::ticked, this, &StudyModeView::on_tick);
+    connect(session_, &StudySession::result_ready, this, &StudyModeView::on_result);
+    connect(session_, &StudySession::focus_changed, this, &StudyModeView::focus_changed);
+    connect(session_, &StudySession::distraction, this, [this] { Q_EMIT focus_changed(false); });
+    connect(session_, &StudySession::focus_stats_changed, this, [this](const FocusStats& stats) {
+        Q_EMIT focus_stats_changed(stats.focus_percent, stats.total_distractions);
+    });
+    connect(session_, &StudySession::peek_changed, this, [this](bool peeking) {
+        if (peeking) {
+            peek_->start();
+        } else {
+            peek_->end(session_->peek_seconds());
+        }
+    });
+    connect(
+        session_, &StudySession::store_failed, this,
+        [this](const QString& what, const QString& error) { tell_not_saved(this, what, error); });
 }
 
 // Catalogue ---------------------------------------------------------------------
@@ -138,51 +158,36 @@ void StudyModeView::on_selection_changed() {
 // Starting ------------------------------------------------------------------------
 
 void StudyModeView::start_session(const StudySessionConfig& config) {
-    if (session_active_ || !db_) return;
+    if (session_->phase() != StudySession::Phase::Idle || !db_) return;
     const std::vector<CardListing> selected = selection_view_->selected_documents();
-    if (selected.empty() || !fetch_documents(selected)) return;
+    StudyPlan plan;
+    if (selected.empty() || !fetch_documents(selected, plan.documents)) return;
 
     // The selection page sends only checked limits; "ALL" comes as a limit beyond any
     // library, and the study material is then not cut at all.
     max_chars_per_session_ = std::max<std::int64_t>(1, config.text_limit);
     pdf_limit_pages_ = std::max(1, config.pdf_limit);
-    start_material(config.text_limit >= ALL_TEXT_CHARS ? std::nullopt
-                                                       : std::optional(max_chars_per_session_));
+    if (config.text_limit < ALL_TEXT_CHARS) plan.text_limit = max_chars_per_session_;
+    plan.duration_minutes = config.duration;
+    plan.eye_tracking = selection_view_->eye_tracking_check()->isChecked();
+    const QVariant camera = selection_view_->camera_combo()->currentData();
+    plan.camera_index = camera.isValid() ? std::max(0, camera.toInt()) : 0;
+    plan.mirror_camera = selection_view_->mirror_camera_check()->isChecked();
+    if (config_) plan.eyetrack = config_->eyetrack;
 
-    session_active_ = true;
-    peek_->reset(&documents_, pdf_limit_pages_);
-    scoring_ = false;
-    pending_recall_.clear();
-
-    session_id_.reset();
-    try {
-        std::vector<CardListing> listings;
-        for (const SessionDocument& document : documents_) listings.push_back(document.listing);
-        session_id_ = db_->create_session("study", std::max(1, config.duration),
-                                          study::common_subject(listings),
-                                          selection_view_->eye_tracking_check()->isChecked());
-    } catch (const std::exception& e) {
-        print_error("Error creating session: ", e);
+    selected_card_ids_.clear();
+    for (const SessionDocument& document : plan.documents) {
+        selected_card_ids_.push_back(document.listing.id);
     }
-
-    total_seconds_ = static_cast<std::int64_t>(std::max(1, config.duration)) * 60;
-    reading_seconds_ = 0;
-    is_reading_phase_ = true;
-    start_time_ = clock_();
-
-    prepare_reading_screen();
-    update_fullscreen_status();
-    // Leaving the selection page stops its camera preview, so the camera is free
-    // for eye tracking when the window starts it on session_started.
+    // Leaving the selection page stops its camera preview before the session's
+    // tracker opens the camera: one user of the camera at a time.
     show_page(ReadingPage);
-    session_timer_.start();
-    Q_EMIT session_started();
-    Q_EMIT phase_changed(QStringLiteral("reading"));
+    if (!session_->start(std::move(plan))) show_page(SelectionPage);
 }
 
 // The list holds no contents; the chosen documents' contents are read now.
-bool StudyModeView::fetch_documents(const std::vector<CardListing>& listings) {
-    std::vector<SessionDocument> documents;
+bool StudyModeView::fetch_documents(const std::vector<CardListing>& listings,
+                                    std::vector<SessionDocument>& documents) {
     try {
         for (const CardListing& listing : listings) {
             std::optional<Card> card = db_->get_card(listing.id);
@@ -193,48 +198,17 @@ bool StudyModeView::fetch_documents(const std::vector<CardListing>& listings) {
         print_error("Error loading documents: ", e);
         return false;
     }
-    if (documents.empty()) return false;
-    documents_ = std::move(documents);
-    selected_card_ids_.clear();
-    for (const SessionDocument& document : documents_) {
-        selected_card_ids_.push_back(document.listing.id);
-    }
-    return true;
-}
-
-void StudyModeView::start_material(std::optional<std::int64_t> limit) {
-    if (material_worker_) {
-        material_worker_->cancel();
-        material_worker_->deleteLater();
-    }
-    combined_content_.clear();
-    material_ready_ = false;
-    std::vector<StudyMaterialSource> sources;
-    for (const SessionDocument& document : documents_) {
-        sources.push_back({document.listing.card_type, document.content});
-    }
-    material_worker_ = new StudyMaterialWorker(std::move(sources), limit, this);
-    StudyMaterialWorker* worker = material_worker_;
-    connect(worker, &StudyMaterialWorker::finished, this, [this, worker](const QString& material) {
-        if (worker != material_worker_) return;  // an earlier session's
-        on_material_finished(material);
-    });
-    worker->start();
-}
-
-void StudyModeView::on_material_finished(const QString& material) {
-    combined_content_ = material;
-    material_ready_ = true;
-    if (scoring_ && !score_worker_) start_scoring();
+    return !documents.empty();
 }
 
 void StudyModeView::prepare_reading_screen() {
     cleanup_viewers();
+    peek_->reset(&session_->documents(), pdf_limit_pages_);
     auto* container = new QWidget;
     container->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(container);
     bool has_pdf = false;
-    for (const SessionDocument& document : documents_) {
+    for (const SessionDocument& document : session_->documents()) {
         if (document.listing.card_type == "pdf") {
             auto* viewer = new PDFPageWidget(container);
             viewer->load_pdf(pdf_card_bytes(document.content), 0, pdf_limit_pages_);
@@ -251,9 +225,9 @@ void StudyModeView::prepare_reading_screen() {
     }
     reading_view_->set_doc_content(container);
     reading_view_->study_progress_bar()->setValue(0);
-    if (!documents_.empty()) {
+    if (!session_->documents().empty()) {
         reading_view_->doc_name_label()->setText(
-            QString::fromStdString(documents_.front().listing.title));
+            QString::fromStdString(session_->documents().front().listing.title));
     }
     reading_view_->pdf_zoom_frame()->setVisible(has_pdf);
     if (has_pdf && pdf_widgets_.front()) {
@@ -262,23 +236,95 @@ void StudyModeView::prepare_reading_screen() {
     }
 }
 
-// The clock --------------------------------------------------------------------------
+// What the session reports ---------------------------------------------------------------
 
-std::int64_t StudyModeView::elapsed_seconds() const {
-    if (!start_time_) return 0;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(clock_() - *start_time_);
-    return std::max<std::int64_t>(0, elapsed.count());
+void StudyModeView::on_phase(StudySession::Phase phase) {
+    switch (phase) {
+        case StudySession::Phase::Reading:
+            prepare_reading_screen();
+            update_fullscreen_status();
+            show_page(ReadingPage);
+            Q_EMIT session_started();
+            break;
+        case StudySession::Phase::Recall:
+            show_recall_page();
+            break;
+        case StudySession::Phase::Scoring:
+            Q_EMIT scoring_started();
+            return;
+        case StudySession::Phase::Results:
+            if (last_result_) show_results(*last_result_);
+            break;
+        case StudySession::Phase::Idle:
+            cleanup_viewers();
+            // The session has let the camera go before the selection page's preview
+            // may take it.
+            Q_EMIT session_ended();
+            show_page(SelectionPage);
+            break;
+    }
+    Q_EMIT phase_changed(study_phase_name(phase));
+    if (phase == StudySession::Phase::Results && last_result_) {
+        const StudyResult result = *last_result_;
+        Q_EMIT session_ended();
+        if (result.outcome == StudyResult::Outcome::Failed) {
+            inform_later(QStringLiteral("AI Scoring Unavailable"),
+                         QStringLiteral("Could not score your recall. Please add an OpenAI API "
+                                        "key in settings.\n\nError: ") +
+                             result.error);
+        } else if (result.outcome == StudyResult::Outcome::Cancelled) {
+            inform_later(QStringLiteral("Session Cancelled"),
+                         QStringLiteral("Session was cancelled. Your recall was not scored."));
+        }
+    }
+    if (phase == StudySession::Phase::Recall) {
+        // The clock keeps running while the box is open.
+        inform_later(QStringLiteral("Time for Recall"),
+                     QStringLiteral("Reading phase complete. Start writing!"));
+    }
 }
 
-QWidget* StudyModeView::active_eye_tracker() const {
-    if (!selection_view_->eye_tracking_check()->isChecked()) return nullptr;
-    QWidget* top = window();
-    return top && top != this ? top->findChild<EyeTrackingWidget*>() : nullptr;
+void StudyModeView::inform_later(const QString& title, const QString& text) {
+    QMetaObject::invokeMethod(
+        this, [this, title, text] { MessageBox::information(this, title, text); },
+        Qt::QueuedConnection);
+}
+
+void StudyModeView::on_tick(std::int64_t elapsed, std::int64_t remaining) {
+    update_fullscreen_status();
+    if (session_->phase() == StudySession::Phase::Reading) {
+        const std::int64_t half = session_->total_seconds() / 2;
+        reading_view_->doc_name_label()->setText(
+            QStringLiteral("READING | ") +
+            study::clock_text(std::max<std::int64_t>(0, half - elapsed)));
+        const int progress =
+            half > 0 ? static_cast<int>(std::min<std::int64_t>(100, elapsed * 100 / half)) : 100;
+        reading_view_->study_progress_bar()->setValue(progress);
+        return;
+    }
+    recall_view_->recall_timer_label()->setText(study::clock_text(remaining));
+}
+
+void StudyModeView::show_recall_page() {
+    show_page(RecallPage);
+    QStringList titles;
+    for (const SessionDocument& document : session_->documents()) {
+        titles << (document.listing.title.empty() ? QStringLiteral("?")
+                                                  : QString::fromStdString(document.listing.title));
+    }
+    recall_view_->studied_docs_label()->setText(QStringLiteral("Documents studied: ") +
+                                                titles.join(QStringLiteral(", ")));
+    recall_view_->recall_text()->clear();
+    recall_view_->recall_timer_label()->setText(
+        study::clock_text(session_->total_seconds() - session_->elapsed_seconds()));
+    peek_->build_tabs();
+    recall_view_->recall_text()->setFocus();
 }
 
 void StudyModeView::update_fullscreen_status() {
     QWidget* top = window();
     is_fullscreen_ = top && top != this && (top->isFullScreen() || top->isMaximized());
+    session_->set_window_maximized(is_fullscreen_);
     QLabel* status = recall_view_->recall_fullscreen_label();
     status->setText(is_fullscreen_ ? QStringLiteral("MAXIMIZED +10 POINTS")
                                    : QStringLiteral("NOT MAXIMIZED -10 POINTS"));
@@ -288,73 +334,73 @@ void StudyModeView::update_fullscreen_status() {
                                 : QStringLiteral("state_danger"))));
 }
 
-void StudyModeView::_tick() {
-    if (!session_active_ || !start_time_) return;
-    const std::int64_t elapsed = elapsed_seconds();
-    const std::int64_t remaining = std::max<std::int64_t>(0, total_seconds_ - elapsed);
+void StudyModeView::on_result(const StudyResult& result) {
+    last_result_ = result;
+    if (result.outcome == StudyResult::Outcome::Scored) Q_EMIT scoring_finished(true);
+    if (result.outcome == StudyResult::Outcome::Failed) Q_EMIT scoring_finished(false);
+}
 
-    update_fullscreen_status();
-    if (auto* tracker = qobject_cast<EyeTrackingWidget*>(active_eye_tracker())) {
-        const FocusStats stats = tracker->get_stats();
-        Q_EMIT focus_stats_changed(stats.focus_percent, static_cast<int>(stats.total_distractions));
-    }
-
-    if (is_reading_phase_) {
-        const std::int64_t half = total_seconds_ / 2;
-        reading_view_->doc_name_label()->setText(
-            QStringLiteral("READING | ") +
-            study::clock_text(std::max<std::int64_t>(0, half - elapsed)));
-        const int progress =
-            half > 0 ? static_cast<int>(std::min<std::int64_t>(100, elapsed * 100 / half)) : 100;
-        reading_view_->study_progress_bar()->setValue(progress);
-        if (elapsed >= half) transition_to_recall();
+void StudyModeView::show_results(const StudyResult& result) {
+    if (result.outcome != StudyResult::Outcome::Scored) {
+        show_zero_score_results(result.reading_seconds);
         return;
     }
-    recall_view_->recall_timer_label()->setText(study::clock_text(remaining));
-    if (elapsed >= total_seconds_ && stack_->currentIndex() == RecallPage && !scoring_) {
-        _submit_recall(recall_view_->recall_text()->toPlainText());
-    }
+    results_view_->animate_score(static_cast<int>(std::trunc(result.score)));
+    results_view_->reading_time_card()->set_value(
+        QStringLiteral("%1m").arg(result.reading_seconds / 60));
+    results_view_->focus_card()->set_value(result.focus_percent
+                                               ? QStringLiteral("%1%").arg(*result.focus_percent)
+                                               : QStringLiteral("N/A"));
+    results_view_->points_card()->set_value(QString::number(result.points));
+
+    const QString recalled = study::bullet_list(result.recalled);
+    const QString missed = study::bullet_list(result.missed);
+    const QString feedback = QString::fromStdString(result.feedback).toHtmlEscaped();
+    results_view_->recalled_module()->set_text(
+        recalled.isEmpty() ? QStringLiteral("NO_RECALL_DETECTED") : recalled);
+    results_view_->missed_module()->set_text(missed.isEmpty() ? QStringLiteral("NOMINAL_RETRIEVAL")
+                                                              : missed);
+    results_view_->feedback_module()->set_text(
+        feedback.isEmpty() ? QStringLiteral("ANALYSIS_INCOMPLETE") : feedback);
+    show_page(ResultsPage);
 }
 
-void StudyModeView::transition_to_recall() {
-    if (!session_active_ || !is_reading_phase_) return;
-    is_reading_phase_ = false;
-    reading_seconds_ = elapsed_seconds();
-    show_page(RecallPage);
-    Q_EMIT phase_changed(QStringLiteral("recall"));
-
-    QStringList titles;
-    for (const SessionDocument& document : documents_) {
-        titles << (document.listing.title.empty() ? QStringLiteral("?")
-                                                  : QString::fromStdString(document.listing.title));
-    }
-    recall_view_->studied_docs_label()->setText(QStringLiteral("Documents studied: ") +
-                                                titles.join(QStringLiteral(", ")));
-    recall_view_->recall_text()->clear();
-    recall_view_->recall_timer_label()->setText(
-        study::clock_text(total_seconds_ - elapsed_seconds()));
-    peek_->build_tabs();
-    recall_view_->recall_text()->setFocus();
-    // The clock keeps running while the box is open.
-    MessageBox::information(this, QStringLiteral("Time for Recall"),
-                            QStringLiteral("Reading phase complete. Start writing!"));
+void StudyModeView::show_zero_score_results(std::int64_t reading_seconds) {
+    results_view_->show_zero_score();
+    results_view_->reading_time_card()->set_value(QStringLiteral("%1m").arg(reading_seconds / 60));
+    results_view_->focus_card()->set_value(QStringLiteral("N/A"));
+    results_view_->points_card()->set_value(QStringLiteral("0"));
+    results_view_->recalled_module()->set_text(QStringLiteral("SESSION_CANCELLED"));
+    results_view_->missed_module()->set_text(QStringLiteral("NO_DATA"));
+    results_view_->feedback_module()->set_text(
+        QStringLiteral("Session was not completed. No AI analysis available."));
+    show_page(ResultsPage);
 }
+
+// Commands ---------------------------------------------------------------------------------
 
 void StudyModeView::_end_reading_early() {
-    if (!session_active_ || !is_reading_phase_) return;
+    if (session_->phase() != StudySession::Phase::Reading) return;
     const auto answer = MessageBox::question(
         this, QStringLiteral("Ready to Recall?"),
         QStringLiteral("Are you ready to test your recall?\nYou won't be able to see the "
                        "documents again."));
     // The clock may have reached half time while the question was open.
-    if (answer == QMessageBox::Yes) transition_to_recall();
+    if (answer == QMessageBox::Yes) session_->end_reading();
 }
 
-// Peek ----------------------------------------------------------------------------------
+void StudyModeView::_submit_recall(const QString& text) {
+    if (stack_->currentIndex() != RecallPage) return;
+    session_->submit(text);
+}
+
+void StudyModeView::_cancel_session() { session_->cancel(); }
+
+// Peek and zoom ------------------------------------------------------------------------
 
 void StudyModeView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == peek_->key() && stack_->currentIndex() == RecallPage) {
-        if (!event->isAutoRepeat()) peek_->start();
+        if (!event->isAutoRepeat()) session_->peek_start();
         event->accept();
         return;
     }
@@ -363,7 +409,7 @@ void StudyModeView::keyPressEvent(QKeyEvent* event) {
 
 void StudyModeView::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == peek_->key() && stack_->currentIndex() == RecallPage) {
-        if (!event->isAutoRepeat()) peek_->end();
+        if (!event->isAutoRepeat()) session_->peek_stop();
         event->accept();
         return;
     }
@@ -384,164 +430,6 @@ void StudyModeView::read_peek_keybind() {
                                : QStringLiteral("alt"));
 }
 
-// Scoring ------------------------------------------------------------------------------
-
-void StudyModeView::_submit_recall(const QString& text) {
-    if (!session_active_ || is_reading_phase_ || scoring_ || stack_->currentIndex() != RecallPage) {
-        return;
-    }
-    session_timer_.stop();
-    scoring_ = true;
-    pending_recall_ = text;
-    Q_EMIT scoring_started();
-    // The material may still be extracted; scoring starts the moment it is complete.
-    if (material_ready_) start_scoring();
-}
-
-void StudyModeView::start_scoring() {
-    auto* worker =
-        new AIScoreWorker(combined_content_, pending_recall_, STUDY_CARD_TITLE, 0.0, this);
-    score_worker_ = worker;
-    connect(worker, &AIScoreWorker::finished, this, &StudyModeView::on_score_finished);
-    connect(worker, &AIScoreWorker::error, this, &StudyModeView::on_score_error);
-    worker->start();
-}
-
-// A worker whose answer is no longer wanted finishes on its own and then goes.
-void StudyModeView::release_score_worker() {
-    AIScoreWorker* worker = score_worker_;
-    score_worker_ = nullptr;
-    if (!worker) return;
-    disconnect(worker, nullptr, this, nullptr);
-    worker->delete_when_done();
-}
-
-void StudyModeView::on_score_finished(const RecallScoreResult& result) {
-    if (!scoring_ || sender() != score_worker_) return;
-    scoring_ = false;
-    release_score_worker();
-    peek_->end();
-    Q_EMIT scoring_finished(true);
-
-    double score = result.score();
-    if (!std::isfinite(score)) score = 0.0;
-    std::optional<FocusStats> figures;
-    if (auto* tracker = qobject_cast<EyeTrackingWidget*>(active_eye_tracker())) {
-        figures = tracker->get_stats();
-    }
-    const int points = study::session_points(score, is_fullscreen_, peek_->seconds(),
-                                             figures ? figures->total_distractions : 0);
-
-    results_view_->animate_score(static_cast<int>(std::trunc(score)));
-    results_view_->reading_time_card()->set_value(QStringLiteral("%1m").arg(reading_seconds_ / 60));
-    results_view_->focus_card()->set_value(
-        figures ? QStringLiteral("%1%").arg(figures->focus_percent) : QStringLiteral("N/A"));
-    results_view_->points_card()->set_value(QString::number(points));
-
-    const QString recalled = study::bullet_list(result.recalled());
-    const QString missed = study::bullet_list(result.missed());
-    const QString feedback = QString::fromStdString(result.feedback()).toHtmlEscaped();
-    results_view_->recalled_module()->set_text(
-        recalled.isEmpty() ? QStringLiteral("NO_RECALL_DETECTED") : recalled);
-    results_view_->missed_module()->set_text(missed.isEmpty() ? QStringLiteral("NOMINAL_RETRIEVAL")
-                                                              : missed);
-    results_view_->feedback_module()->set_text(
-        feedback.isEmpty() ? QStringLiteral("ANALYSIS_INCOMPLETE") : feedback);
-    show_page(ResultsPage);
-    Q_EMIT phase_changed(QStringLiteral("results"));
-
-    if (db_ && !selected_card_ids_.empty()) {
-        // The whole result lands together or not at all.
-        StudySessionOutcome outcome;
-        outcome.session_id = session_id_;
-        outcome.score = score;
-        outcome.actual_duration_seconds = elapsed_seconds();
-        if (figures) {
-            outcome.distraction_count = figures->total_distractions;
-            outcome.penalty_seconds = figures->penalty_seconds;
-        }
-        for (const SessionDocument& document : documents_) {
-            outcome.studied_card_ids.push_back(document.listing.id);
-        }
-        try {
-            db_->finish_study_session(outcome);
-        } catch (const std::exception& e) {
-            print_error("Error saving session result: ", e);
-            tell_not_saved(this, QStringLiteral("The result of this session"), e);
-        }
-    }
-    Q_EMIT session_ended();
-}
-
-void StudyModeView::on_score_error(const QString& message) {
-    if (!scoring_ || sender() != score_worker_) return;
-    scoring_ = false;
-    release_score_worker();
-    Q_EMIT scoring_finished(false);
-    show_zero_score_results();
-    MessageBox::warning(this, QStringLiteral("AI Scoring Unavailable"),
-                        QStringLiteral("Could not score your recall. Please add an OpenAI API "
-                                       "key in settings.\n\nError: ") +
-                            message);
-}
-
-void StudyModeView::show_zero_score_results() {
-    peek_->end();
-    results_view_->show_zero_score();
-    results_view_->reading_time_card()->set_value(QStringLiteral("%1m").arg(reading_seconds_ / 60));
-    results_view_->focus_card()->set_value(QStringLiteral("N/A"));
-    results_view_->points_card()->set_value(QStringLiteral("0"));
-    results_view_->recalled_module()->set_text(QStringLiteral("SESSION_CANCELLED"));
-    results_view_->missed_module()->set_text(QStringLiteral("NO_DATA"));
-    results_view_->feedback_module()->set_text(
-        QStringLiteral("Session was not completed. No AI analysis available."));
-    show_page(ResultsPage);
-    Q_EMIT phase_changed(QStringLiteral("results"));
-    Q_EMIT session_ended();
-}
-
-// Ending ---------------------------------------------------------------------------------
-
-void StudyModeView::_cancel_session() {
-    session_timer_.stop();
-    if (stack_->currentIndex() == RecallPage) {
-        // A score still on its way is no longer wanted: nothing of it is shown or saved.
-        scoring_ = false;
-        release_score_worker();
-        show_zero_score_results();
-        MessageBox::information(
-            this, QStringLiteral("Session Cancelled"),
-            QStringLiteral("Session was cancelled. Your recall was not scored."));
-        return;
-    }
-    back_to_selection();
-}
-
-void StudyModeView::_on_distraction() {
-    // Each distraction is kept with the session, so its row counts them all.
-    if (db_ && session_active_ && session_id_) {
-        try {
-            db_->record_eye_tracking_event(*session_id_, "distraction");
-        } catch (const std::exception& e) {
-            print_error("Error recording a distraction: ", e);
-        }
-    }
-    Q_EMIT focus_changed(false);
-}
-
-void StudyModeView::back_to_selection() {
-    session_timer_.stop();
-    session_active_ = false;
-    scoring_ = false;
-    release_score_worker();
-    if (material_worker_) material_worker_->cancel();
-    cleanup_viewers();
-    // The session lets the camera go before the selection page's preview may take it.
-    Q_EMIT session_ended();
-    show_page(SelectionPage);
-    Q_EMIT phase_changed(QStringLiteral("selection"));
-}
-
 void StudyModeView::cleanup_viewers() {
     for (const QPointer<PDFPageWidget>& viewer : pdf_widgets_) {
         if (viewer) viewer->cleanup();
@@ -552,7 +440,7 @@ void StudyModeView::cleanup_viewers() {
 
 void StudyModeView::show_page(Page page) {
     // A peek still held when the recall page is left ends with it; its seconds count.
-    if (page != RecallPage) peek_->end();
+    if (page != RecallPage) session_->peek_stop();
     stack_->setCurrentIndex(page);
 }
 

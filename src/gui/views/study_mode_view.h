@@ -1,14 +1,11 @@
-// Study mode: one focus-enforced session at a time. The user picks documents on the
-// selection page, reads them for the first half of the duration, writes down what
-// they recall in the second half (holding the peek key shows the documents again at
-// a cost in points), and the recall is scored by the AI service. The view owns the
-// four pages, the session clock, the peek, the points and the writes to the store;
-// the main window builds the enforcement around it from its signals.
+// Study mode's screen: the selection page where the user picks documents and the
+// pages of a running session (reading, recall, results). The session itself and its
+// rules live in a StudySession: this screen turns the user's actions into its
+// commands and shows what it reports.
 #pragma once
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -19,17 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "core/ai/recall_score_result.h"
 #include "core/database/records.h"
+#include "gui/study_session/session_document.h"
+#include "gui/study_session/study_session.h"
 #include "gui/views/screen.h"
-#include "gui/views/study/ai_score_worker.h"
-#include "gui/views/study/session_document.h"
-#include "gui/views/study/study_material_worker.h"
 #include "gui/views/study/study_peek.h"
 #include "gui/views/study/study_session_config.h"
 
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 
 namespace kestrova {
 
@@ -45,12 +41,13 @@ class StudyModeView : public QWidget, public Screen {
     Q_OBJECT
 public:
     enum Page { SelectionPage = 0, ReadingPage = 1, RecallPage = 2, ResultsPage = 3 };
-    using Clock = std::chrono::steady_clock;
+    using Clock = StudySession::Clock;
 
     // Without a facade the document list stays empty and no session can start.
-    // The configuration, when given, must outlive the view (the main window's).
+    // The configuration, when given, must outlive the view (the main window's); so
+    // must `session`, which the view makes itself when none is given.
     explicit StudyModeView(GUIDatabase* db = nullptr, const AppConfig* config = nullptr,
-                           QWidget* parent = nullptr);
+                           QWidget* parent = nullptr, StudySession* session = nullptr);
     ~StudyModeView() override;
 
     // Peek key and instructions from the configuration, the subject chooser and the
@@ -58,41 +55,46 @@ public:
     void refresh() override;
     void update_theme() override;
 
+    StudySession& session() const { return *session_; }
+
     // The sidebar's session buttons and the window's reactions.
     void _end_reading_early();
     void _submit_recall(const QString& text);
     void _cancel_session();
-    void _on_distraction();
+    void _on_distraction() { session_->record_distraction(); }
 
     // One second of the session clock (the timer calls it).
-    void _tick();
+    void _tick() { session_->tick(); }
     // Elapsed time is measured on a monotonic clock, so changing the system time
     // cannot skip or stretch a phase; tests replace it.
-    void set_clock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
+    void set_clock(std::function<Clock::time_point()> clock) {
+        session_->set_clock(std::move(clock));
+    }
 
-    bool _session_active() const { return session_active_; }
-    std::optional<std::int64_t> _session_id() const { return session_id_; }
-    const std::vector<SessionDocument>& _selected_documents() const { return documents_; }
+    bool _session_active() const { return session_->active(); }
+    std::optional<std::int64_t> _session_id() const { return session_->session_id(); }
+    const std::vector<SessionDocument>& _selected_documents() const {
+        return session_->documents();
+    }
     const std::vector<std::int64_t>& _selected_card_ids() const { return selected_card_ids_; }
-    // Empty until the material worker has finished.
-    const QString& _combined_content() const { return combined_content_; }
-    bool material_ready() const { return material_ready_; }
+    // Empty until the material job has finished.
+    const QString& _combined_content() const { return session_->material(); }
+    bool material_ready() const { return session_->material_ready(); }
     std::int64_t _max_chars_per_session() const { return max_chars_per_session_; }
-    std::int64_t _total_seconds() const { return total_seconds_; }
-    std::int64_t _reading_seconds() const { return reading_seconds_; }
-    bool _is_reading_phase() const { return is_reading_phase_; }
+    std::int64_t _total_seconds() const { return session_->total_seconds(); }
+    std::int64_t _reading_seconds() const { return session_->reading_seconds(); }
+    bool _is_reading_phase() const { return session_->phase() == StudySession::Phase::Reading; }
     bool _is_fullscreen() const { return is_fullscreen_; }
-    bool _peek_active() const { return peek_->active(); }
-    std::int64_t _peek_seconds() const { return peek_->seconds(); }
+    bool _peek_active() const { return session_->peeking(); }
+    std::int64_t _peek_seconds() const { return session_->peek_seconds(); }
     const QString& _peek_keybind() const { return peek_->binding(); }
     Qt::Key peek_key() const { return peek_->key(); }
-    bool is_scoring() const { return scoring_; }
+    bool is_scoring() const { return session_->phase() == StudySession::Phase::Scoring; }
     const std::vector<QPointer<PDFPageWidget>>& _pdf_widgets() const { return pdf_widgets_; }
     const std::map<std::int64_t, QPointer<QScrollArea>>& _peek_widgets() const {
         return peek_->widgets();
     }
-    AIScoreWorker* _score_worker() const { return score_worker_; }
-    QTimer* session_timer() { return &session_timer_; }
+    QTimer* session_timer() { return &session_->timer(); }
 
     QStackedWidget* stack() const { return stack_; }
     StudySelectionView* selection_view() const { return selection_view_; }
@@ -116,60 +118,47 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void connect_session();
     void load_documents(const QString& subject_name);
     void on_selection_changed();
     void start_session(const StudySessionConfig& config);
-    bool fetch_documents(const std::vector<CardListing>& listings);
-    void start_material(std::optional<std::int64_t> limit);
-    void on_material_finished(const QString& material);
+    bool fetch_documents(const std::vector<CardListing>& listings,
+                         std::vector<SessionDocument>& documents);
+    void on_phase(StudySession::Phase phase);
+    void on_tick(std::int64_t elapsed, std::int64_t remaining);
+    void on_result(const StudyResult& result);
     void prepare_reading_screen();
-    void transition_to_recall();
-    void start_scoring();
-    void on_score_finished(const RecallScoreResult& result);
-    void on_score_error(const QString& message);
-    void release_score_worker();
-    void show_zero_score_results();
-    void back_to_selection();
+    void show_recall_page();
+    void show_results(const StudyResult& result);
+    void show_zero_score_results(std::int64_t reading_seconds);
     void show_page(Page page);
     void cleanup_viewers();
     void zoom(bool in);
     void read_peek_keybind();
-    std::int64_t elapsed_seconds() const;
     // The window's state as the points see it, shown on the recall page.
     void update_fullscreen_status();
-    // The window's focus tracker when the session uses one.
-    QWidget* active_eye_tracker() const;
+    // A box opened from a session signal must not hold up the signal's other
+    // receivers (the window's panel), so it opens once they have run.
+    void inform_later(const QString& title, const QString& text);
 
     GUIDatabase* db_;
     const AppConfig* config_;
-    std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };
+    std::unique_ptr<StudySession> own_session_;
+    StudySession* session_;
 
     QStackedWidget* stack_ = nullptr;
     StudySelectionView* selection_view_ = nullptr;
     StudyReadingView* reading_view_ = nullptr;
     StudyRecallView* recall_view_ = nullptr;
     StudyResultsView* results_view_ = nullptr;
-    QTimer session_timer_;
 
-    bool session_active_ = false;
-    std::optional<std::int64_t> session_id_;
-    std::vector<SessionDocument> documents_;
     std::vector<std::int64_t> selected_card_ids_;
-    QString combined_content_;
-    bool material_ready_ = false;
-    std::optional<Clock::time_point> start_time_;
-    std::int64_t total_seconds_ = 0;
-    std::int64_t reading_seconds_ = 0;
-    bool is_reading_phase_ = true;
     std::int64_t max_chars_per_session_ = 10'000;
     int pdf_limit_pages_ = 10;
     bool is_fullscreen_ = false;
     std::vector<QPointer<PDFPageWidget>> pdf_widgets_;
     std::unique_ptr<StudyPeek> peek_;
-    QPointer<StudyMaterialWorker> material_worker_;
-    QPointer<AIScoreWorker> score_worker_;
-    bool scoring_ = false;
-    QString pending_recall_;  // handed to the scorer once the material is ready
+    std::optional<StudyResult> last_result_;
 };
 
 }  // namespace kestrova

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 
 #include "gui/kit/widgets/themed_sheet.h"
-#include "gui/views/study/session_arithmetic.h"
+#include "gui/study_session/session_arithmetic.h"
 
 namespace kestrova::study {
 

@@ -15,8 +15,7 @@
 
 namespace kestrova {
 
-StudyPeek::StudyPeek(StudyRecallView& recall_view, std::function<Clock::time_point()> clock)
-    : recall_view_(recall_view), clock_(std::move(clock)) {}
+StudyPeek::StudyPeek(StudyRecallView& recall_view) : recall_view_(recall_view) {}
 
 void StudyPeek::set_binding(const QString& binding) {
     binding_ = binding.trimmed().toLower();
@@ -40,8 +39,6 @@ void StudyPeek::reset(const std::vector<SessionDocument>* documents, int pdf_lim
     documents_ = documents;
     pdf_limit_pages_ = pdf_limit_pages;
     active_ = false;
-    start_time_.reset();
-    seconds_ = 0;
     recall_view_.peek_penalty_label()->hide();
 }
 
@@ -74,23 +71,17 @@ void StudyPeek::build_tabs() {
 void StudyPeek::start() {
     if (!documents_ || documents_->empty() || active_) return;
     active_ = true;
-    start_time_ = clock_();
     build_tabs();
     recall_view_.recall_stack()->setCurrentIndex(1);
     if (QWidget* tab = recall_view_.peek_tabs()->currentWidget()) tab->setFocus();
 }
 
-void StudyPeek::end() {
+void StudyPeek::end(std::int64_t total_seconds) {
     if (!active_) return;
     active_ = false;
     recall_view_.recall_stack()->setCurrentIndex(0);
-    if (start_time_) {
-        const auto held = std::chrono::duration_cast<std::chrono::seconds>(clock_() - *start_time_);
-        seconds_ += std::max<std::int64_t>(0, held.count());
-    }
-    start_time_.reset();
     QLabel* penalty = recall_view_.peek_penalty_label();
-    penalty->setText(QStringLiteral("PEEK_PENALTY: -%1 POINTS").arg(seconds_));
+    penalty->setText(QStringLiteral("PEEK_PENALTY: -%1 POINTS").arg(total_seconds));
     penalty->show();
     if (recall_view_.isVisible()) recall_view_.recall_text()->setFocus();
 }

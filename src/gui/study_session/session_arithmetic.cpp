@@ -1,4 +1,4 @@
-#include "gui/views/study/session_arithmetic.h"
+#include "gui/study_session/session_arithmetic.h"
 
 #include <QStringList>
 #include <algorithm>
