@@ -463,8 +463,15 @@ void StudyModeView::on_score_finished(const RecallScoreResult& result) {
         for (const SessionDocument& document : documents_) {
             outcome.studied_card_ids.push_back(document.listing.id);
         }
+        outcome.recall_text = pending_recall_.toStdString();
+        outcome.recalled = result.recalled();
+        outcome.missed = result.missed();
+        outcome.feedback = result.feedback();
+        outcome.score_from_model = result.score_from_model;
         try {
             db_->finish_study_session(outcome);
+            // The list shows the documents' new reading days when the user comes back.
+            load_documents(selection_view_->subject_combo()->currentText());
         } catch (const std::exception& e) {
             print_error("Error saving session result: ", e);
             tell_not_saved(this, QStringLiteral("The result of this session"), e);
