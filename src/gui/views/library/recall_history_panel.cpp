@@ -1,12 +1,14 @@
 #include "gui/views/library/recall_history_panel.h"
 
-#include <QDateTime>
 #include <QLabel>
 #include <QListWidget>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
+#include "core/clock.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "gui/views/library/score_line.h"
@@ -18,12 +20,26 @@ namespace {
 constexpr int PANEL_HEIGHT = 190;
 
 // The store keeps an attempt's time in UTC; the user reads their own calendar day.
+// (The time library's own conversion costs tens of microseconds an entry, too much
+// for a history of a thousand.)
 QString local_date(const std::string& utc_timestamp) {
-    const QString text = QString::fromStdString(utc_timestamp);
-    QDateTime moment = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!moment.isValid()) return text.left(10);
-    moment.setTimeSpec(Qt::UTC);
-    return moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (std::sscanf(utc_timestamp.c_str(), "%4d-%2u-%2u %2d:%2d:%2d", &year, &month, &day, &hour,
+                    &minute, &second) != 6) {
+        return QString::fromStdString(utc_timestamp.substr(0, 10));
+    }
+    const std::chrono::year_month_day parsed{std::chrono::year(year), std::chrono::month(month),
+                                             std::chrono::day(day)};
+    if (!parsed.ok()) return QString::fromStdString(utc_timestamp.substr(0, 10));
+    const auto moment = std::chrono::sys_days(parsed) + std::chrono::hours(hour) +
+                        std::chrono::minutes(minute) + std::chrono::seconds(second);
+    return QString::fromStdString(
+        clock::local_date(std::chrono::time_point_cast<clock::TimePoint::duration>(moment)));
 }
 
 }  // namespace
@@ -45,13 +61,14 @@ RecallHistoryPanel::RecallHistoryPanel(QWidget* parent) : QFrame(parent) {
     entries_->setObjectName(QStringLiteral("recallHistoryEntries"));
     entries_->setSelectionMode(QAbstractItemView::NoSelection);
     entries_->setFocusPolicy(Qt::NoFocus);
-    entries_->setWordWrap(true);
+    // Every entry is two lines, the missed points cut to the width with the whole list
+    // in the entry's tooltip: rows of one height cost nothing to lay out, however long
+    // the history.
+    entries_->setWordWrap(false);
+    entries_->setTextElideMode(Qt::ElideRight);
+    entries_->setUniformItemSizes(true);
     entries_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     entries_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // A long history is measured a batch at a time, so opening it never waits on
-    // the rows far below.
-    entries_->setLayoutMode(QListView::Batched);
-    entries_->setBatchSize(50);
     layout->addWidget(entries_, 1);
     show_empty();
     update_theme();
@@ -81,7 +98,12 @@ void RecallHistoryPanel::show_history(const std::vector<RecallHistoryEntry>& his
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
         if (it->score) scores.push_back(*it->score);
     }
-    for (const RecallHistoryEntry& entry : history) entries_->addItem(entry_text(entry));
+    for (const RecallHistoryEntry& entry : history) {
+        const QString text = entry_text(entry);
+        auto* item = new QListWidgetItem(text);
+        item->setToolTip(text);
+        entries_->addItem(item);
+    }
     score_line_->set_scores(std::move(scores));
     empty_->setVisible(history.empty());
     entries_->setVisible(!history.empty());
