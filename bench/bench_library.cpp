@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -22,12 +23,15 @@
 #include <iostream>
 #include <string>
 
+#include "core/database/database.h"
+#include "core/database/statement.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/import/document_import.h"
 #include "gui/dialogs/import_document_dialog.h"
 #include "gui/dialogs/import_preview.h"
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
+#include "gui/views/library/recall_history_panel.h"
 #include "gui/views/library_view.h"
 #include "pdf/document.h"
 
@@ -230,6 +234,57 @@ void BM_Import50MbPdf(benchmark::State& state) {
     state.counters["peak_rss_view_MB"] = after_view;
 }
 BENCHMARK(BM_Import50MbPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A document read and recalled 1,000 times: opening its history in the library's
+// panel (the facade's read and the rows) and the panel's first paint.
+void BM_RecallHistoryOf1000Attempts(benchmark::State& state) {
+    using namespace kestrova;
+    QTemporaryDir dir;
+    const std::filesystem::path path =
+        std::filesystem::path(dir.path().toStdString()) / "kestrova.db";
+    std::int64_t card = 0;
+    {
+        Database store(path);
+        ScopedConnection connection(store);
+        const auto topic = store.create_topic(store.create_subject("Biology"), "Documents");
+        card = store.create_card(topic, "Cells", std::string(2000, 'c'), "study_text");
+        const auto session = store.create_session("study", 30);
+        sql::Transaction unit(store.connection());
+        for (int i = 0; i < 1000; ++i) {
+            const auto attempt =
+                store.create_recall_attempt(session, card, "study_session", std::string(1500, 'r'));
+            store.update_recall_score(attempt, i % 100, {"cells divide"},
+                                      {"mitosis has four phases", "the spindle pulls chromatids"},
+                                      std::string(400, 'f'), 3);
+        }
+        unit.commit();
+    }
+    GUIDatabase db(path);
+    db.connect();
+    RecallHistoryPanel panel;
+    panel.resize(320, 190);
+    QElapsedTimer timer;
+    qint64 read_ns = 0;
+    qint64 filled_ns = 0;
+    qint64 painted_ns = 0;
+    for (auto _ : state) {
+        timer.start();
+        const std::vector<RecallHistoryEntry> history = db.get_recall_history(card);
+        read_ns += timer.nsecsElapsed();
+        panel.show_history(history);
+        filled_ns += timer.nsecsElapsed();
+        benchmark::DoNotOptimize(panel.grab());
+        painted_ns += timer.nsecsElapsed();
+    }
+    const auto per_iteration_ms = [&](qint64 ns) {
+        return static_cast<double>(ns) / 1e6 / static_cast<double>(state.iterations());
+    };
+    state.counters["rows"] = panel.entries()->count();
+    state.counters["read_ms"] = per_iteration_ms(read_ns);
+    state.counters["read_and_rows_ms"] = per_iteration_ms(filled_ns);
+    state.counters["with_paint_ms"] = per_iteration_ms(painted_ns);
+}
+BENCHMARK(BM_RecallHistoryOf1000Attempts)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "gui/db/gui_database.h"
 #include "gui/documents/document_content.h"
@@ -41,6 +42,16 @@ double resident_mb() {
     return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
+// Peak resident memory of the process so far (VmHWM) in MB.
+double peak_mb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
 // A PDF of `pages` pages, each with a few lines of text.
 QByteArray long_pdf(int pages) {
     QByteArray bytes;
@@ -62,7 +73,9 @@ QByteArray long_pdf(int pages) {
 }
 
 // grown_MB: what listing the whole library adds to the process: a page over the
-// heavy library against the same page over an empty one, built before it.
+// heavy library against the same page over an empty one, built before it;
+// peak_raised_MB: how far the page and its refreshes (each sorting the rows into
+// review order) raise the process's peak (VmHWM).
 void BM_StudyRefreshAllSubjects(benchmark::State& state) {
     QTemporaryDir dir;
     GUIDatabase empty_store(std::filesystem::path(dir.path().toStdString()) / "kestrova.db");
@@ -71,10 +84,12 @@ void BM_StudyRefreshAllSubjects(benchmark::State& state) {
     StudyModeView empty(&empty_store, nullptr);
     const double empty_page = resident_mb() - start;
     const double before = resident_mb();
+    const double peak_before = peak_mb();
     StudyModeView view(heavy, nullptr);
     const double heavy_page = resident_mb() - before;
     for (auto _ : state) view.refresh();
     state.counters["rows"] = view.selection_view()->docs_list()->count();
+    state.counters["peak_raised_MB"] = peak_mb() - peak_before;
     state.counters["empty_page_MB"] = empty_page;
     state.counters["heavy_page_MB"] = heavy_page;
     state.counters["grown_MB"] = resident_mb() - before;

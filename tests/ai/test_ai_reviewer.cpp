@@ -288,23 +288,26 @@ void ReviewerTest::score_is_scaled_data() {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<double>("score");
     QTest::addColumn<QString>("raw_score_json");
+    // False where the score is the service's stand-in, which grades no document.
+    QTest::addColumn<bool>("from_model");
 
-    QTest::newRow("fraction 0.85") << R"({"score": 0.85})" << 85.0 << "85.0";
-    QTest::newRow("decimal 1.0 is a whole mark") << R"({"score": 1.0})" << 100.0 << "100.0";
-    QTest::newRow("whole number 1 stays 1") << R"({"score": 1})" << 1.0 << "1";
-    QTest::newRow("whole number 85") << R"({"score": 85})" << 85.0 << "85";
-    QTest::newRow("decimal above 1 is a percent") << R"({"score": 72.5})" << 72.5 << "72.5";
-    QTest::newRow("exponent form is a decimal") << R"({"score": 5e-1})" << 50.0 << "50.0";
-    QTest::newRow("missing score") << R"({"feedback": "?"})" << 50.0 << "50";
-    QTest::newRow("zero") << R"({"score": 0})" << 0.0 << "0";
-    QTest::newRow("negative clamps at zero") << R"({"score": -20})" << 0.0 << "-20";
-    QTest::newRow("fenced reply") << "```json\n{\"score\": 0.5}\n```" << 50.0 << "50.0";
+    QTest::newRow("fraction 0.85") << R"({"score": 0.85})" << 85.0 << "85.0" << true;
+    QTest::newRow("decimal 1.0 is a whole mark") << R"({"score": 1.0})" << 100.0 << "100.0" << true;
+    QTest::newRow("whole number 1 stays 1") << R"({"score": 1})" << 1.0 << "1" << true;
+    QTest::newRow("whole number 85") << R"({"score": 85})" << 85.0 << "85" << true;
+    QTest::newRow("decimal above 1 is a percent") << R"({"score": 72.5})" << 72.5 << "72.5" << true;
+    QTest::newRow("exponent form is a decimal") << R"({"score": 5e-1})" << 50.0 << "50.0" << true;
+    QTest::newRow("missing score") << R"({"feedback": "?"})" << 50.0 << "50" << false;
+    QTest::newRow("zero") << R"({"score": 0})" << 0.0 << "0" << true;
+    QTest::newRow("negative clamps at zero") << R"({"score": -20})" << 0.0 << "-20" << true;
+    QTest::newRow("fenced reply") << "```json\n{\"score\": 0.5}\n```" << 50.0 << "50.0" << true;
 }
 
 void ReviewerTest::score_is_scaled() {
     QFETCH(QString, reply);
     QFETCH(double, score);
     QFETCH(QString, raw_score_json);
+    QFETCH(bool, from_model);
     AiFixture ai;
     ai.server.reply_with_content(reply.toStdString());
     const RecallScoreResult result = score_recall("Material.", "Recall.");
@@ -312,6 +315,7 @@ void ReviewerTest::score_is_scaled() {
     QVERIFY(result.fields["score"].is_number_float());
     QCOMPARE(QString::fromStdString(result.fields["raw_score"].dump()), raw_score_json);
     QCOMPARE(result.focus_penalty_percent(), 0.0);
+    QCOMPARE(result.score_from_model, from_model);
 }
 
 void ReviewerTest::focus_penalty_data() {
@@ -379,6 +383,7 @@ void ReviewerTest::unreadable_recall_score_falls_back() {
     };
     QCOMPARE(result.fields.dump(2), expected.dump(2));
     QCOMPARE(result.suggested_sm2_rating(), std::optional<int>(3));
+    QVERIFY(!result.score_from_model);
 
     const RecallScoreResult without_points = score_recall("Material.", "Recall.");
     QCOMPARE(without_points.fields["missed"].dump(), std::string("[]"));

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void word_counts();
     void cards_without_topic_or_subject_are_left_out();
     void file_without_the_listing_index_gets_it_keeping_its_data();
+    void listing_carries_the_schedule();
+    void narrow_listing_index_is_widened_once_and_survives_an_older_build();
     void stored_word_counts_follow_their_texts();
 };
 
@@ -292,6 +294,62 @@ void ListingsTest::stored_word_counts_follow_their_texts() {
     QCOMPARE(store.integer("SELECT COUNT(*) FROM card_word_counts"), 2);
     QCOMPARE(words_of("Kept"), std::int64_t(2));
     QCOMPARE(words_of("Outside"), std::int64_t(4));
+}
+
+void ListingsTest::listing_carries_the_schedule() {
+    TempDatabase store;
+    const auto topic = store->create_topic(store->create_subject("Bio"), "Documents");
+    const auto fresh = store->create_card(topic, "Fresh", "never graded", "study_text");
+    const auto graded = store->create_card(topic, "Graded", "JVBERi0=", "pdf");
+    store->update_card_sm2(graded, 2.36, 6, 2, "2024-03-16");
+    store.exec("UPDATE cards SET next_review = NULL WHERE id = " + std::to_string(fresh));
+
+    const auto listings = store->list_documents();
+    QCOMPARE(ids(listings), (std::vector<std::int64_t>{fresh, graded}));
+    QCOMPARE(listings[0].easiness_factor, 2.5);
+    QCOMPARE(listings[0].repetitions, 0);
+    QVERIFY(!listings[0].next_review);
+    QVERIFY(!listings[0].last_review);
+    QCOMPARE(listings[1].easiness_factor, 2.36);
+    QCOMPARE(listings[1].repetitions, 2);
+    QCOMPARE(listings[1].next_review, std::optional<std::string>("2024-03-16"));
+    QVERIFY(listings[1].last_review);
+}
+
+void ListingsTest::narrow_listing_index_is_widened_once_and_survives_an_older_build() {
+    const std::string narrow =
+        "CREATE INDEX IF NOT EXISTS idx_cards_listing ON cards "
+        "(topic_id, card_type, next_review, created_at, study_count, title)";
+    const auto definition = [](TempDatabase& store) {
+        return store.text("SELECT sql FROM sqlite_master WHERE name = 'idx_cards_listing'")
+            .value_or("");
+    };
+    TempDatabase store;
+    const auto topic = store->create_topic(store->create_subject("Bio"), "Documents");
+    const auto pdf = store->create_card(topic, "Slides", "JVBERi0=", "pdf");
+    store->update_card_sm2(pdf, 2.6, 1, 1, "2024-03-11");
+    // A file last written by a build that listed no schedule.
+    store.exec("DROP INDEX idx_cards_listing");
+    store.exec(narrow);
+    store->close();
+
+    store->connect();
+    QVERIFY(definition(store).find("last_review") != std::string::npos);
+    // The older build opens the file again: its index statement finds the name taken,
+    // and it writes its schema version back.
+    store.exec(narrow);
+    store.exec("DELETE FROM schema_version; INSERT INTO schema_version VALUES (4)");
+    store->close();
+    store->connect();
+
+    QVERIFY(definition(store).find("last_review") != std::string::npos);
+    QCOMPARE(store.rows("schema_version"), 1);
+    QCOMPARE(store.integer("SELECT version FROM schema_version"), SCHEMA_VERSION);
+    const auto listings = store->list_documents();
+    QCOMPARE(ids(listings), (std::vector<std::int64_t>{pdf}));
+    QCOMPARE(listings[0].next_review, std::optional<std::string>("2024-03-11"));
+    QCOMPARE(store->get_card(pdf)->content, std::string("JVBERi0="));
+    QCOMPARE(store.text("PRAGMA integrity_check").value(), std::string("ok"));
 }
 
 KESTROVA_TEST(ListingsTest);

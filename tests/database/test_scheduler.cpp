@@ -63,6 +63,8 @@ private Q_SLOTS:
     void planner_keeps_the_last_week_for_reviews();
     void planner_rejects_bad_input();
     void due_cards_priority_order();
+    void days_overdue_data();
+    void days_overdue();
     void content_hash();
 };
 
@@ -338,6 +340,42 @@ void SchedulerTest::due_cards_priority_order() {
     std::vector<std::int64_t> order;
     for (const Card& card : get_due_cards_priority(cards)) order.push_back(card.id);
     QCOMPARE(order, (std::vector<std::int64_t>{3, 2, 5, 7, 4, 1, 6}));
+
+    // Document listings take the same order; a date that does not read counts as none.
+    std::vector<CardListing> listings;
+    for (const Card& card : cards) {
+        CardListing& listing = listings.emplace_back();
+        listing.id = card.id;
+        listing.next_review = card.next_review;
+        listing.easiness_factor = card.easiness_factor;
+        listing.repetitions = card.repetitions;
+    }
+    listings[6].next_review = "soon";
+    order.clear();
+    for (const CardListing& listing : get_due_cards_priority(listings)) {
+        order.push_back(listing.id);
+    }
+    QCOMPARE(order, (std::vector<std::int64_t>{7, 3, 2, 5, 4, 1, 6}));
+}
+
+void SchedulerTest::days_overdue_data() {
+    QTest::addColumn<std::optional<std::string>>("next_review");
+    QTest::addColumn<std::optional<long>>("expected");
+    QTest::newRow("today") << std::optional<std::string>("2024-03-10") << std::optional<long>(0);
+    QTest::newRow("late") << std::optional<std::string>("2024-02-29") << std::optional<long>(10);
+    QTest::newRow("ahead") << std::optional<std::string>("2024-03-16") << std::optional<long>(-6);
+    QTest::newRow("timestamp") << std::optional<std::string>("2024-03-09T08:00:00.000000")
+                               << std::optional<long>(1);
+    QTest::newRow("none") << std::optional<std::string>() << std::optional<long>();
+    QTest::newRow("not a date") << std::optional<std::string>("2024-13-45")
+                                << std::optional<long>();
+    QTest::newRow("short") << std::optional<std::string>("2024") << std::optional<long>();
+}
+
+void SchedulerTest::days_overdue() {
+    QFETCH(std::optional<std::string>, next_review);
+    QFETCH(std::optional<long>, expected);
+    QCOMPARE(kestrova::days_overdue(next_review), expected);
 }
 
 void SchedulerTest::content_hash() {

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void recall_score_is_adjusted_by_the_penalty_data();
     void recall_score_is_adjusted_by_the_penalty();
     void recall_attempts_filter_and_order();
+    void recall_history_lists_a_cards_attempts_newest_first();
     void recall_attempt_for_a_missing_card_fails_cleanly();
     void blocked_items();
     void schedule_lists_upcoming_entries();
@@ -296,6 +297,34 @@ void SessionsTest::recall_attempts_filter_and_order() {
     const RecallAttempt unscored = store->get_recall_attempts(card_b).front();
     QVERIFY(!unscored.score);
     QVERIFY(unscored.key_points_recalled.empty());
+}
+
+void SessionsTest::recall_history_lists_a_cards_attempts_newest_first() {
+    PinnedClock clock(2024, 5, 1, 9, 0);
+    TempDatabase store;
+    const auto topic = store->create_topic(store->create_subject("S"), "T");
+    const auto card = store->create_card(topic, "a", "x", "study_text");
+    const auto other = store->create_card(topic, "b", "x", "study_text");
+    const auto session = store->create_session("study", 30);
+    const auto first = store->create_recall_attempt(session, card, "study_session", "one");
+    store->update_recall_score(first, 40, {}, {"ATP", "Krebs cycle"}, "", 1);
+    store->create_recall_attempt(session, other, "study_session", "elsewhere");
+    clock.move_to(clock::make_local(2024, 5, 2, 9, 0));
+    const auto unscored = store->create_recall_attempt(session, card, "study_session", "two");
+    const auto last = store->create_recall_attempt(session, card, "study_session", "three");
+    store->update_recall_score(last, 85.5, {"ATP"}, {}, "", 4);
+
+    const auto history = store->get_recall_history(card);
+    QCOMPARE(history.size(), std::size_t(3));
+    QCOMPARE(history[0].id, last);  // same second as `unscored`: the later row first
+    QCOMPARE(history[0].score, std::optional<double>(85.5));
+    QVERIFY(history[0].key_points_missed.empty());
+    QCOMPARE(history[1].id, unscored);
+    QVERIFY(!history[1].score);
+    QCOMPARE(history[2].id, first);
+    QCOMPARE(history[2].key_points_missed, (std::vector<std::string>{"ATP", "Krebs cycle"}));
+    QCOMPARE(history[2].created_at.substr(0, 4), std::string("2024"));
+    QVERIFY(store->get_recall_history(card + 100).empty());
 }
 
 void SessionsTest::recall_attempt_for_a_missing_card_fails_cleanly() {

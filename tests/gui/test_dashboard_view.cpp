@@ -120,7 +120,13 @@ void DashboardViewTest::refresh_shows_the_days_figures() {
     GUIDatabase& db = *fixture.facade;
     db.create_subject("Physics");
     db.create_topic("Physics", "Optics");
+    // Pending intel counts the documents due for reading, not every due card.
     for (int i = 0; i < 3; ++i) db.create_card("Physics", "Optics", "card " + std::to_string(i));
+    db.create_card("Physics", "Optics", "Lenses", "Light bends.", "study_text");
+    db.create_card("Physics", "Optics", "Prisms", "JVBERi0=", "pdf");
+    const std::int64_t read =
+        db.create_card("Physics", "Optics", "Mirrors", "Light returns.", "study_text");
+    fixture.store.update_card_sm2(read, 2.5, 6, 2, clock::days_ago(-6));
     db.update_daily_xp_goal(250);
     db.update_habit_progress("review_cards", 20);  // completes "Card Crusher": 30 XP
     fixture.store.add_xp(1'199'970);
@@ -128,7 +134,7 @@ void DashboardViewTest::refresh_shows_the_days_figures() {
 
     DashboardView view(&db);
     view.refresh();
-    QCOMPARE(figures(view), (QStringList{"4", "1200000 / 250", "1,200,000", "3"}));
+    QCOMPARE(figures(view), (QStringList{"4", "1200000 / 250", "1,200,000", "2"}));
 }
 
 void DashboardViewTest::refresh_replaces_cards_and_keeps_tiles() {

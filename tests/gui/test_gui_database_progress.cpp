@@ -37,6 +37,12 @@ private Q_SLOTS:
     void end_session_failure_keeps_earlier_steps();
     void finished_study_session_stores_all_it_measured();
     void finished_study_session_lands_whole_or_not_at_all();
+    void studied_document_is_scheduled_by_its_score_data();
+    void studied_document_is_scheduled_by_its_score();
+    void studied_document_keeps_its_recall_attempt();
+    void default_score_grades_nothing();
+    void session_without_row_grades_without_attempts();
+    void failed_last_attempt_leaves_schedules_unchanged();
 
     void streak_needs_daily_goal();
     void streak_counts_a_day_once();
@@ -254,7 +260,7 @@ void GUIDatabaseProgressTest::finished_study_session_lands_whole_or_not_at_all()
     GUIDatabase& db = *fixture.facade;
     ScoredStudy studied(fixture);
     const StreakRecord streak_before = fixture.store.get_streak();
-    // The last write of the unit, the second document's part statistics, fails.
+    // A late write of the unit, the second document's part statistics, fails.
     sql::exec(fixture.store.connection(),
               "CREATE TRIGGER refuse_part_stats BEFORE INSERT ON part_study_stats "
               "WHEN NEW.card_id = " +
@@ -278,6 +284,151 @@ void GUIDatabaseProgressTest::finished_study_session_lands_whole_or_not_at_all()
     QCOMPARE(streak_after.total_xp, streak_before.total_xp);
     QCOMPARE(streak_after.daily_xp, streak_before.daily_xp);
     QCOMPARE(streak_after.current_streak, streak_before.current_streak);
+}
+
+void GUIDatabaseProgressTest::studied_document_is_scheduled_by_its_score_data() {
+    QTest::addColumn<std::vector<double>>("scores");
+    QTest::addColumn<std::vector<int>>("intervals");
+    QTest::addColumn<double>("easiness");
+    // 85 is quality 4: one day, six days, then six times the easiness (2.5 kept).
+    QTest::newRow("85 three times")
+        << std::vector<double>{85, 85, 85} << std::vector<int>{1, 6, 15} << 2.5;
+    QTest::newRow("30 comes back tomorrow")
+        << std::vector<double>{30} << std::vector<int>{1} << 2.5;
+    // A failed reading starts over at one day and keeps the easiness.
+    QTest::newRow("85, 85, then 30")
+        << std::vector<double>{85, 85, 30} << std::vector<int>{1, 6, 1} << 2.5;
+    QTest::newRow("95 raises easiness")
+        << std::vector<double>{95, 95, 95} << std::vector<int>{1, 6, 16} << 2.8;
+    QTest::newRow("70 is quality 3") << std::vector<double>{70} << std::vector<int>{1} << 2.36;
+}
+
+void GUIDatabaseProgressTest::studied_document_is_scheduled_by_its_score() {
+    QFETCH(std::vector<double>, scores);
+    QFETCH(std::vector<int>, intervals);
+    QFETCH(double, easiness);
+    FacadeFixture fixture;
+    GUIDatabase& db = *fixture.facade;
+    ScoredStudy studied(fixture);
+    studied.outcome.studied_card_ids = {studied.cells};
+
+    int day = 0;
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        studied.outcome.session_id = db.create_study_session(studied.cells, 20);
+        studied.outcome.score = scores[i];
+        db.finish_study_session(studied.outcome);
+        const Card card = *db.get_card(studied.cells);
+        QCOMPARE(card.interval_days, std::int64_t{intervals[i]});
+        QCOMPARE(card.next_review, std::optional<std::string>(clock::days_ago(-intervals[i])));
+        QCOMPARE(card.last_review, std::optional<std::string>(clock::local_timestamp()));
+        // Gone until its day comes, then due again.
+        QCOMPARE(db.count_due_documents(), std::int64_t{1});  // the other document
+        day += intervals[i];
+        FacadeFixture::go_to_day(day);
+        QCOMPARE(db.count_due_documents(), std::int64_t{2});
+    }
+    QCOMPARE(db.get_card(studied.cells)->easiness_factor, easiness);
+    // A document's grading is not a flashcard review: the missions it moves are the
+    // session's own.
+    QCOMPARE(fixture.mission_progress("review_cards"), std::int64_t{0});
+}
+
+void GUIDatabaseProgressTest::studied_document_keeps_its_recall_attempt() {
+    FacadeFixture fixture;
+    GUIDatabase& db = *fixture.facade;
+    ScoredStudy studied(fixture);
+    studied.outcome.score = 85;
+    studied.outcome.recall_text = "Cells are the units of life.";
+    studied.outcome.recalled = {"cells are units of life"};
+    studied.outcome.missed = {"membranes", "nuclei"};
+    studied.outcome.feedback = "Good start.";
+    db.finish_study_session(studied.outcome);
+
+    for (const std::int64_t card : {studied.cells, studied.plants}) {
+        const auto attempts = fixture.store.get_recall_attempts(card);
+        QCOMPARE(attempts.size(), std::size_t(1));
+        const RecallAttempt& attempt = attempts.front();
+        QCOMPARE(attempt.session_id, *studied.outcome.session_id);
+        QCOMPARE(attempt.user_response, studied.outcome.recall_text);
+        QCOMPARE(attempt.score, std::optional<double>(85));
+        QCOMPARE(attempt.final_adjusted_score, std::optional<double>(85));
+        QCOMPARE(attempt.quality_rating, std::optional<std::int64_t>(4));
+        QCOMPARE(attempt.key_points_recalled, studied.outcome.recalled);
+        QCOMPARE(attempt.key_points_missed, studied.outcome.missed);
+        QCOMPARE(attempt.ai_feedback, std::optional<std::string>("Good start."));
+        const auto history = db.get_recall_history(card);
+        QCOMPARE(history.size(), std::size_t(1));
+        QCOMPARE(history.front().key_points_missed, studied.outcome.missed);
+    }
+    // Analytics count each document's attempt as a card reviewed.
+    QCOMPARE(db.get_analytics(7).cards_reviewed, std::int64_t{2});
+}
+
+void GUIDatabaseProgressTest::default_score_grades_nothing() {
+    FacadeFixture fixture;
+    GUIDatabase& db = *fixture.facade;
+    ScoredStudy studied(fixture);
+    studied.outcome.score = 50;
+    studied.outcome.score_from_model = false;
+    studied.outcome.recall_text = "kept anyway";
+    const Card before = *db.get_card(studied.cells);
+    db.finish_study_session(studied.outcome);
+
+    const Card after = *db.get_card(studied.cells);
+    QCOMPARE(after.next_review, before.next_review);
+    QCOMPARE(after.repetitions, before.repetitions);
+    QVERIFY(!after.last_review);
+    const RecallAttempt attempt = fixture.store.get_recall_attempts(studied.cells).front();
+    QCOMPARE(attempt.user_response, std::string("kept anyway"));
+    QVERIFY(!attempt.score);
+    QVERIFY(!attempt.quality_rating);
+    // The session itself still ends as before.
+    QVERIFY(fixture.store.get_session(*studied.outcome.session_id)->completed);
+    QCOMPARE(after.study_count, std::int64_t{1});
+}
+
+void GUIDatabaseProgressTest::session_without_row_grades_without_attempts() {
+    FacadeFixture fixture;
+    GUIDatabase& db = *fixture.facade;
+    ScoredStudy studied(fixture);
+    studied.outcome.session_id.reset();
+    studied.outcome.score = 30;
+    db.finish_study_session(studied.outcome);
+    QCOMPARE(db.get_card(studied.plants)->next_review,
+             std::optional<std::string>(clock::days_ago(-1)));
+    QVERIFY(fixture.store.get_recall_attempts().empty());
+}
+
+void GUIDatabaseProgressTest::failed_last_attempt_leaves_schedules_unchanged() {
+    FacadeFixture fixture;
+    GUIDatabase& db = *fixture.facade;
+    ScoredStudy studied(fixture);
+    studied.outcome.score = 85;
+    // The last write of the unit is the score of the second document's attempt.
+    sql::exec(fixture.store.connection(),
+              "CREATE TRIGGER refuse_attempt_score BEFORE UPDATE ON recall_attempts "
+              "WHEN NEW.card_id = " +
+                  std::to_string(studied.plants) + " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const std::vector<Card> before = {*db.get_card(studied.cells), *db.get_card(studied.plants)};
+    try {
+        db.finish_study_session(studied.outcome);
+        QFAIL("finish_study_session succeeded");
+    } catch (const std::exception& e) {
+        QVERIFY2(std::string(e.what()).find("disk full") != std::string::npos, e.what());
+    }
+    for (const Card& card : before) {
+        const Card after = *db.get_card(card.id);
+        QCOMPARE(after.next_review, card.next_review);
+        QCOMPARE(after.interval_days, card.interval_days);
+        QCOMPARE(after.repetitions, card.repetitions);
+        QCOMPARE(after.last_review, card.last_review);
+        QCOMPARE(after.study_count, card.study_count);
+        QVERIFY(!db.get_part_stats(card.id, 0, 1));
+    }
+    QVERIFY(fixture.store.get_recall_attempts().empty());
+    QVERIFY(!fixture.store.get_session(*studied.outcome.session_id)->completed);
+    QCOMPARE(fixture.mission_progress("focus_session_time"), std::int64_t{0});
+    QCOMPARE(db.count_due_documents(), std::int64_t{2});
 }
 
 void GUIDatabaseProgressTest::streak_needs_daily_goal() {

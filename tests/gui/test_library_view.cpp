@@ -2,9 +2,11 @@
 // create/edit/delete, the document list and previews, batch import and document
 // deletion.
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,6 +20,8 @@
 #include "gui/kit/widgets/document_preview_widget.h"
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/views/library/mcq_document_preview.h"
+#include "gui/views/library/recall_history_panel.h"
+#include "gui/views/library/score_line.h"
 #include "gui/views/library_view.h"
 #include "support/console_capture.h"
 #include "support/pdf_fixtures.h"
@@ -98,6 +102,7 @@ private Q_SLOTS:
     void mcq_preview_text_data();
     void mcq_preview_text();
     void selecting_a_document_previews_it();
+    void selected_document_shows_its_recall_history();
 
     void creating_a_subject_stores_trimmed_name_and_colour();
     void editing_the_selected_subject_renames_the_selection();
@@ -297,6 +302,46 @@ void LibraryViewTest::selecting_a_document_previews_it() {
     QTest::mouseClick(items[2], Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(items[2]->is_selected());
     QVERIFY(!view.preview()->content_label()->pixmap().isNull());
+}
+
+void LibraryViewTest::selected_document_shows_its_recall_history() {
+    seed_biology_and_chemistry();
+    const std::int64_t cells = db().list_documents(std::string("Biology")).front().id;
+    const auto study = [&](double score, std::vector<std::string> missed, bool from_model) {
+        StudySessionOutcome outcome;
+        outcome.session_id = db().create_session("study", 5);
+        outcome.score = score;
+        outcome.studied_card_ids = {cells};
+        outcome.recall_text = "cells split";
+        outcome.missed = std::move(missed);
+        outcome.score_from_model = from_model;
+        db().finish_study_session(outcome);
+    };
+    study(40, {"mitosis", "cytokinesis"}, true);
+    study(50, {}, false);
+    study(85, {}, true);
+
+    LibraryView view(&db());
+    QVERIFY(view.recall_history()->isHidden());
+    click_card(card_named(view, "Biology"));
+    RecallHistoryPanel* history = view.recall_history();
+    QVERIFY(!history->isHidden());
+    // Graded into the days ahead, the text now lists last; the quiz comes first.
+    QVERIFY(history->entries()->isHidden());
+    const auto items = view.document_items();
+    QTest::mouseClick(items.back(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(history->entries()->count(), 3);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(history->entries()->item(0)->text(), today + "  85%\nNOTHING MISSED");
+    QCOMPARE(history->entries()->item(1)->text(), today + "  NOT SCORED\nNOTHING MISSED");
+    QCOMPARE(history->entries()->item(2)->text(), today + "  40%\nMISSED: mitosis; cytokinesis");
+    QCOMPARE(history->score_line()->scores(), (std::vector<double>{40, 85}));
+
+    QTest::mouseClick(items.front(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!history->isHidden());
+    QVERIFY(!history->empty_label()->isHidden());
+    QVERIFY(history->entries()->isHidden());
+    QVERIFY(history->score_line()->scores().empty());
 }
 
 void LibraryViewTest::creating_a_subject_stores_trimmed_name_and_colour() {

@@ -24,6 +24,7 @@
 #include "gui/kit/widgets/mission_tile.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
 #include "gui/study_session/session_arithmetic.h"
+#include "gui/views/study/asset_row_delegate.h"
 #include "gui/views/study/chiseled_module.h"
 #include "gui/views/study/modular_tile.h"
 #include "gui/views/study/study_reading_view.h"
@@ -243,6 +244,43 @@ private Q_SLOTS:
         QCOMPARE(h.phases.back(), QStringLiteral("selection"));
         QCOMPARE(h.ended, 2);
         QVERIFY(!view._session_active());
+    }
+
+    void scored_session_schedules_its_documents_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("graded");
+        QTest::newRow("score of 85") << QString::fromStdString(score_reply(85)) << true;
+        QTest::newRow("unreadable reply") << QStringLiteral("Maybe 80%?") << false;
+    }
+
+    void scored_session_schedules_its_documents() {
+        QFETCH(QString, reply);
+        QFETCH(bool, graded);
+        Harness h;
+        h.ai.server.reply_with_content(reply.toStdString());
+        const auto id = h.add_text("Plants", "Photosynthesis turns light into sugar.");
+        StudyModeView& view = h.open();
+        const auto mark = [&] {
+            return view.selection_view()->docs_list()->item(0)->data(STATUS_ROLE).toString();
+        };
+        QCOMPARE(mark(), QStringLiteral("DUE"));
+        h.start({id}, 5);
+        h.reach_recall();
+        view._submit_recall(QStringLiteral("light makes sugar"));
+        QTRY_COMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
+
+        const auto attempts = h.store.store.get_recall_attempts(id);
+        QCOMPARE(attempts.size(), std::size_t(1));
+        QCOMPARE(attempts.front().user_response, std::string("light makes sugar"));
+        QCOMPARE(attempts.front().score.has_value(), graded);
+        if (graded) {
+            QCOMPARE(attempts.front().key_points_missed, std::vector<std::string>{"chlorophyll"});
+        }
+        // Back on the selection page the list already shows the next reading.
+        view.results_view()->continue_btn()->click();
+        QCOMPARE(mark(), graded
+                             ? QStringLiteral("NEXT ") + QString::fromStdString(clock::days_ago(-1))
+                             : QStringLiteral("DUE"));
     }
 
     void documents_of_two_subjects_give_no_subject() {

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <set>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/kit/icons.h"
@@ -130,6 +131,8 @@ private Q_SLOTS:
     void row_texts_data();
     void row_texts();
     void rows_are_drawn_as_cards();
+    void due_documents_come_first_with_their_marks();
+    void due_filter_and_select_due();
     void counter_follows_the_documents();
     void selection_keeps_the_users_order();
     void generate_button_shows_the_notice();
@@ -149,6 +152,7 @@ void StudySelectionViewTest::init() {
 }
 
 void StudySelectionViewTest::cleanup() {
+    clock::set_now(std::nullopt);
     MessageBox::set_handler(nullptr);
     qApp->setStyleSheet(QString());
     COLORS = saved_colors_;
@@ -378,17 +382,18 @@ void StudySelectionViewTest::row_texts() {
     QCOMPARE(item->text(), QString::fromStdString(document.title));
     QCOMPARE(item->data(LEFT_META_ROLE).toString(), left);
     QCOMPARE(item->data(RIGHT_META_ROLE).toString(), right);
-    QCOMPARE(item->data(STATUS_ROLE).toString(), QString("Analyzed"));
+    QCOMPARE(item->data(STATUS_ROLE).toString(), QString("DUE"));  // never scheduled
     QCOMPARE(item->data(IS_PDF_ROLE).toBool(), is_pdf);
 
-    // The drawn card shows meta and status upper-cased and the icon of its kind.
+    // The drawn card shows meta upper-cased, the due mark as written and the icon of
+    // its kind.
     const QModelIndex index = view.docs_list()->model()->index(0, 0);
     const AssetItemCard* card = view.row_delegate()->card_for(index, QSize(600, 80), false);
     const QStringList shown = label_texts(card);
     QVERIFY2(shown.contains(QString::fromStdString(document.title)), qPrintable(shown.join('|')));
     QVERIFY2(shown.contains(left.toUpper()), qPrintable(shown.join('|')));
     QVERIFY2(shown.contains(right.toUpper()), qPrintable(shown.join('|')));
-    QVERIFY2(shown.contains("ANALYZED"), qPrintable(shown.join('|')));
+    QVERIFY2(shown.contains("DUE"), qPrintable(shown.join('|')));
     QVERIFY(shown.contains(get_icon_char(is_pdf ? "file" : "edit")));
 }
 
@@ -397,9 +402,12 @@ void StudySelectionViewTest::rows_are_drawn_as_cards() {
     const std::string long_title =
         "The structure of cell membranes, the transport across them and the signals they "
         "carry between neighbouring cells";
-    const std::vector<CardListing> documents = {
+    std::vector<CardListing> documents = {
         text_document(1, "Cells", 10), pdf_document(2, long_title), text_document(3, "Atoms", 5),
         text_document(4, "Genes " + long_title, 7, 2), pdf_document(5, "Scan")};
+    // A card's natural width follows its meta line, and with it where a long title
+    // wraps: every row carries a mark of the same length.
+    for (CardListing& document : documents) document.next_review = "2099-01-01";
     StudySelectionView view;
     view.set_documents(documents);
     show_view(view);
@@ -446,6 +454,85 @@ void StudySelectionViewTest::rows_are_drawn_as_cards() {
                  .last()
                  ->text(),
              QString("●"));
+}
+
+namespace {
+
+// A document last graded some day before, next read on `next_review`; never graded
+// when `graded` is false.
+CardListing scheduled_document(qint64 id, const std::string& next_review, bool graded = true) {
+    CardListing document = text_document(id, "Document " + std::to_string(id), 10);
+    document.next_review = next_review;
+    if (graded) document.last_review = "2024-03-01T09:00:00.000000";
+    return document;
+}
+
+std::vector<qint64> listed_ids(const StudySelectionView& view) {
+    std::vector<qint64> ids;
+    for (int row = 0; row < view.docs_list()->count(); ++row) {
+        ids.push_back(view.docs_list()->item(row)->data(Qt::UserRole).value<qint64>());
+    }
+    return ids;
+}
+
+std::vector<qint64> selected_ids(const StudySelectionView& view) {
+    std::vector<qint64> ids;
+    for (const CardListing& document : view.selected_documents()) ids.push_back(document.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+const std::vector<CardListing> SCHEDULED_DOCUMENTS = {
+    scheduled_document(1, "2024-03-15"), scheduled_document(2, "2024-03-08", false),
+    scheduled_document(3, "2024-03-07"), scheduled_document(4, "2024-03-10"),
+    scheduled_document(5, "2024-03-11")};
+
+}  // namespace
+
+void StudySelectionViewTest::due_documents_come_first_with_their_marks() {
+    clock::set_now(clock::make_local(2024, 3, 10));
+    StudySelectionView view;
+    view.set_documents(SCHEDULED_DOCUMENTS);
+    // Most overdue first; a document never graded counts from the day it came in.
+    QCOMPARE(listed_ids(view), (std::vector<qint64>{3, 2, 4, 5, 1}));
+    QStringList marks;
+    for (int row = 0; row < view.docs_list()->count(); ++row) {
+        marks << view.docs_list()->item(row)->data(STATUS_ROLE).toString();
+    }
+    QCOMPARE(marks, (QStringList{"DUE 3d", "DUE", "DUE", "NEXT 2024-03-11", "NEXT 2024-03-15"}));
+    const QModelIndex late = view.docs_list()->model()->index(0, 0);
+    QVERIFY(
+        label_texts(view.row_delegate()->card_for(late, QSize(600, 80), false)).contains("DUE 3d"));
+}
+
+void StudySelectionViewTest::due_filter_and_select_due() {
+    clock::set_now(clock::make_local(2024, 3, 10));
+    StudySelectionView view;
+    QCOMPARE(view.due_filter_check()->text(), QStringLiteral("DUE"));
+    QCOMPARE(view.select_due_btn()->text(), QStringLiteral("SELECT DUE"));
+    view.set_documents(SCHEDULED_DOCUMENTS);
+    show_view(view);
+    QListWidget* list = view.docs_list();
+    list->item(3)->setSelected(true);  // document 5, due tomorrow
+
+    view.due_filter_check()->setChecked(true);
+    QCOMPARE(view.asset_count()->text(), QStringLiteral("3 ASSETS LOADED"));
+    for (int row = 0; row < list->count(); ++row) QCOMPARE(list->isRowHidden(row), row >= 3);
+    QVERIFY(view.selected_documents().empty());  // a hidden document is never studied
+
+    view.select_due_btn()->click();
+    QCOMPARE(selected_ids(view), (std::vector<qint64>{2, 3, 4}));
+    // A new list keeps the filter.
+    view.set_documents(SCHEDULED_DOCUMENTS);
+    QVERIFY(list->isRowHidden(4));
+    view.due_filter_check()->setChecked(false);
+    QCOMPARE(view.asset_count()->text(), QStringLiteral("5 ASSETS LOADED"));
+    QVERIFY(!list->isRowHidden(4));
+
+    // Without the filter it adds the due documents to what the user chose.
+    list->item(4)->setSelected(true);
+    view.select_due_btn()->click();
+    QCOMPARE(selected_ids(view), (std::vector<qint64>{1, 2, 3, 4}));
 }
 
 void StudySelectionViewTest::counter_follows_the_documents() {

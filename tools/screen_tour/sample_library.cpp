@@ -134,6 +134,42 @@ void run_session(GUIDatabase& db, const DayClock& day_clock, int days_back,
     db.end_session(id, recall, planned.score, true, planned.minutes * 60);
 }
 
+// A document read in study mode on a past day: its score and what the recall missed.
+struct PastReading {
+    const char* title;
+    int days_back;
+    double score;
+    std::vector<std::string> missed;
+};
+
+// "The Cell Membrane" read again and again, so the library has a history to show and
+// study mode a document that comes back later; "Cellular Respiration" read once, long
+// enough ago to be overdue.
+const std::vector<PastReading>& past_readings() {
+    static const std::vector<PastReading> readings = {
+        {"The Cell Membrane", 24, 48, {"cholesterol keeps the layer fluid", "channel proteins"}},
+        {"The Cell Membrane", 23, 66, {"channel proteins"}},
+        {"The Cell Membrane", 17, 81, {}},
+        {"The Cell Membrane", 11, 74, {"active transport uses ATP"}},
+        {"The Cell Membrane", 3, 88, {}},
+        {"Cellular Respiration", 9, 90, {}},
+    };
+    return readings;
+}
+
+// A reading ends as study mode ends it, without focus minutes of its own, so the day's
+// missions stay those of its planned sessions.
+void read_document(GUIDatabase& db, std::int64_t subject_id, std::int64_t card_id,
+                   const PastReading& reading) {
+    StudySessionOutcome outcome;
+    outcome.session_id = db.create_session("study", 20, subject_id, true);
+    outcome.score = reading.score;
+    outcome.studied_card_ids = {card_id};
+    outcome.recall_text = "Notes from memory on " + std::string(reading.title) + ".";
+    outcome.missed = reading.missed;
+    db.finish_study_session(outcome);
+}
+
 void complete_manual_mission(GUIDatabase& db, const std::string& name) {
     for (const Habit& habit : db.list_habits()) {
         if (habit.name == name && !habit.is_automated) db.complete_manual_habit(habit.id);
@@ -162,6 +198,17 @@ void fill_sample_library(GUIDatabase& db) {
         }
         for (const PlannedSession& planned : plan_day(days_back, random, subject_ids)) {
             run_session(db, day_clock, days_back, planned);
+        }
+        for (const PastReading& reading : past_readings()) {
+            if (reading.days_back != days_back) continue;
+            day_clock.pin(days_back, 20);
+            const std::int64_t subject_id = subject_ids.at(sample_subjects().front().name);
+            for (const CardListing& document :
+                 db.list_documents(text(sample_subjects().front().name))) {
+                if (document.title == reading.title) {
+                    read_document(db, subject_id, document.id, reading);
+                }
+            }
         }
     }
     day_clock.pin(0, 12);

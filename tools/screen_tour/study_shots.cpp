@@ -1,6 +1,7 @@
 // The study-mode states of the tour: a selection made, reading a PDF, a peek held
 // during recall, the recall being scored and the scored results.
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -123,6 +124,14 @@ std::vector<Shot> study_shots() {
          [](Tour& tour) {
              study(tour).results_view()->continue_btn()->click();
              expect_page(study(tour), StudyModeView::SelectionPage, "the selection page");
+         }},
+        // Only what is due today, all of it selected.
+        {"study_due_only",
+         [](Tour& tour) {
+             StudySelectionView* selection = study(tour).selection_view();
+             selection->due_filter_check()->setChecked(true);
+             selection->select_due_btn()->click();
+             if (selection->selected_documents().empty()) throw Error("nothing is due");
          }},
     };
 }

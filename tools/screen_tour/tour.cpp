@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,6 +19,7 @@
 #include "gui/kit/widgets/document_preview_widget.h"
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/views/dashboard_view.h"
+#include "gui/views/library/recall_history_panel.h"
 #include "gui/views/library_view.h"
 #include "gui/views/recall/recall_deck_page.h"
 #include "gui/views/recall/recall_practice_page.h"
@@ -56,6 +58,7 @@ namespace {
 
 constexpr auto FIRST_SUBJECT = "Cell Biology";
 constexpr auto FLASHCARD_DECK = "Organelles";
+constexpr auto HISTORY_DOCUMENT = "The Cell Membrane";
 
 // The dashboard is taller than the window; its subjects sit below the missions.
 void scroll_dashboard(Tour& tour, bool to_end) {
@@ -101,6 +104,26 @@ void open_pdf(Tour& tour) {
     throw Error("the selected subject lists no PDF document");
 }
 
+// The document with the longest recall history of the sample library.
+void open_recall_history(Tour& tour) {
+    LibraryView& library = tour.view<LibraryView>(ScreenIndex::Library);
+    for (DocumentItem* item : library.document_items()) {
+        const auto labels = item->findChildren<QLabel*>();
+        if (std::none_of(labels.begin(), labels.end(), [](const QLabel* label) {
+                return label->text() == QLatin1String(HISTORY_DOCUMENT);
+            })) {
+            continue;
+        }
+        Tour::click(item);
+        if (library.recall_history()->isHidden() ||
+            library.recall_history()->entries()->count() == 0) {
+            throw Error("the document's recall history is not shown");
+        }
+        return;
+    }
+    throw Error(std::string("the library does not list ") + HISTORY_DOCUMENT);
+}
+
 void start_recall_deck(Tour& tour, const QString& deck) {
     RecallView& recall = tour.view<RecallView>(ScreenIndex::Recall);
     QTreeWidget* tree = recall.deck_page()->tree();
@@ -138,6 +161,7 @@ std::vector<Shot> tour_shots() {
         {"library_subjects", [](Tour& tour) { tour.show(ScreenIndex::Library); }},
         {"library_subject_open", [](Tour& tour) { open_subject(tour, FIRST_SUBJECT); }},
         {"library_pdf_preview", open_pdf},
+        {"library_recall_history", open_recall_history},
         {"recall_decks", [](Tour& tour) { tour.show(ScreenIndex::Recall); }},
         {"recall_card", [](Tour& tour) { start_recall_deck(tour, FLASHCARD_DECK); }},
         {"recall_answer", reveal_answer},

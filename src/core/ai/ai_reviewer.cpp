@@ -166,6 +166,7 @@ RecallScoreResult read_recall_score(std::string_view reply,
     json result = parsed ? *parsed : recall_fallback(key_points);
     if (!result.is_object()) throw Error("The AI reply is not a JSON object.");
 
+    const bool score_from_model = parsed && result.contains("score");
     const json raw = raw_percent(result);
     const double raw_value = raw.get<double>();
     const double final_score = std::max(0.0, raw_value * (1.0 - focus_penalty_percent / 100.0));
@@ -175,7 +176,7 @@ RecallScoreResult read_recall_score(std::string_view reply,
     if (focus_penalty_percent > 0) {
         append_penalty_note(result, focus_penalty_percent, raw_value, final_score);
     }
-    return RecallScoreResult{std::move(result)};
+    return RecallScoreResult{std::move(result), score_from_model};
 }
 
 json generate_recall_questions(std::string_view content, const std::vector<std::string>& key_points,

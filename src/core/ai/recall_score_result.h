@@ -12,6 +12,9 @@ namespace kestrova {
 
 struct RecallScoreResult {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    // False when `score` is the service's stand-in: the reply was not JSON, or it
+    // gave no score.
+    bool score_from_model = true;
 
     double score() const;  // percent after the focus penalty
     double raw_score() const;

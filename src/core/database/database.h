@@ -120,6 +120,9 @@ public:
     std::vector<RecallAttempt> get_recall_attempts(
         std::optional<std::int64_t> card_id = std::nullopt,
         std::optional<std::int64_t> session_id = std::nullopt);
+    // A card's attempts, newest first, with what a history shows of each: no recall
+    // texts or feedback, so a long history reads little.
+    std::vector<RecallHistoryEntry> get_recall_history(std::int64_t card_id);
 
     // Block list -------------------------------------------------------------
     std::int64_t add_blocked_item(const std::string& item_type, const std::string& item_value);

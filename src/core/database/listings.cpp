@@ -28,7 +28,8 @@ std::vector<CardListing> Database::list_documents(std::optional<std::int64_t> su
     std::string query =
         std::string("SELECT c.id, c.topic_id, c.title, c.card_type, c.study_count, ") +
         "CASE WHEN c.card_type = 'study_text' THEN COALESCE(w.words, " + WORD_COUNT_FUNCTION +
-        "(c.content)) ELSE 0 END, t.name, s.name, s.id FROM cards c "
+        "(c.content)) ELSE 0 END, c.easiness_factor, c.repetitions, c.next_review, "
+        "c.last_review, t.name, s.name, s.id FROM cards c "
         "JOIN topics t ON t.id = c.topic_id JOIN subjects s ON s.id = t.subject_id "
         "LEFT JOIN card_word_counts w ON w.card_id = c.id "
         "WHERE c.card_type IN (" +
@@ -49,6 +50,10 @@ std::vector<CardListing> Database::list_documents(std::optional<std::int64_t> su
         listing.card_type = row.text();
         listing.study_count = row.int64();
         listing.word_count = row.int64();
+        listing.easiness_factor = row.real();
+        listing.repetitions = row.int64();
+        listing.next_review = row.opt_text();
+        listing.last_review = row.opt_text();
         listing.topic_name = row.text();
         listing.subject_name = row.text();
         listing.subject_id = row.int64();

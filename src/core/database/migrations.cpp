@@ -107,10 +107,23 @@ void ensure_word_counts(sqlite3* db) {
 void ensure_late_indexes(sqlite3* db) {
     // Document lists and counts read a card's listed columns from this index alone:
     // reading the ones stored after `content` from the row would walk a PDF card's
-    // whole file.
+    // whole file. Lists that show when a document is due also read its schedule, so
+    // an index made before the schedule was listed is made again. Its first columns
+    // stay what they were: a program that knows only those still finds them here,
+    // and leaves the wider index as it is (it creates it only when missing).
+    bool narrow = false;
+    {
+        sql::Statement listing(db,
+                               "SELECT sql FROM sqlite_master WHERE type = 'index' AND "
+                               "name = 'idx_cards_listing'");
+        narrow =
+            listing.step() && sql::Row(listing).text().find("last_review") == std::string::npos;
+    }
+    if (narrow) sql::exec(db, "DROP INDEX idx_cards_listing");
     sql::exec(db,
               "CREATE INDEX IF NOT EXISTS idx_cards_listing ON cards "
-              "(topic_id, card_type, next_review, created_at, study_count, title)");
+              "(topic_id, card_type, next_review, created_at, study_count, title, "
+              "easiness_factor, repetitions, interval_days, last_review)");
     ensure_word_counts(db);
 }
 

@@ -55,6 +55,11 @@ struct CardListing {
     std::string card_type = "concept";
     std::int64_t study_count = 0;
     std::int64_t word_count = 0;  // whitespace-separated words; study texts only, else 0
+    // The card's schedule; a card never graded has no last review.
+    double easiness_factor = 2.5;
+    std::int64_t repetitions = 0;
+    std::optional<std::string> next_review;  // date
+    std::optional<std::string> last_review;  // local timestamp
     std::string topic_name;
     std::string subject_name;
     std::int64_t subject_id = 0;
@@ -139,6 +144,14 @@ struct RecallAttempt {
     std::optional<double> focus_penalty;
     std::optional<double> final_adjusted_score;
     std::string created_at;
+};
+
+// What the history of a card's recalls shows of one attempt, without its texts.
+struct RecallHistoryEntry {
+    std::int64_t id = 0;
+    std::string created_at;       // database timestamp (UTC)
+    std::optional<double> score;  // none when the attempt was not scored
+    std::vector<std::string> key_points_missed;
 };
 
 struct BlockedItem {

@@ -285,4 +285,21 @@ std::vector<RecallAttempt> Database::get_recall_attempts(std::optional<std::int6
     return attempts;
 }
 
+std::vector<RecallHistoryEntry> Database::get_recall_history(std::int64_t card_id) {
+    Statement statement(connection(),
+                        "SELECT id, created_at, score, key_points_missed FROM recall_attempts "
+                        "WHERE card_id = ? ORDER BY created_at DESC, id DESC");
+    statement.bind(card_id);
+    std::vector<RecallHistoryEntry> history;
+    while (statement.step()) {
+        Row row(statement);
+        RecallHistoryEntry& entry = history.emplace_back();
+        entry.id = row.int64();
+        entry.created_at = row.text();
+        entry.score = row.opt_real();
+        entry.key_points_missed = db_values::decode_json_list(row.opt_view());
+    }
+    return history;
+}
+
 }  // namespace kestrova

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 
 #include "core/clock.h"
+#include "core/error.h"
 #include "core/learning/calendar_days.h"
 
 namespace kestrova {
@@ -67,32 +68,64 @@ int suggest_quality_from_recall(int key_points_total, int key_points_recalled,
     return 0;
 }
 
-std::vector<Card> get_due_cards_priority(std::vector<Card> cards) {
+namespace {
+
+std::optional<long> days_late(const std::optional<std::string>& next_review,
+                              std::chrono::sys_days today) {
+    if (!next_review || next_review->size() < 10) return std::nullopt;
+    try {
+        return (today - calendar_days::parse(next_review->substr(0, 10))).count();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+// Sorts by the review key of any record with the scheduling fields of a card.
+template <class Record>
+std::vector<Record> in_review_order(std::vector<Record> records) {
     // Cards never scheduled count as the most overdue of all.
     constexpr long NEVER_SCHEDULED = 999;
-    const auto today = calendar_days::parse(clock::today());
-    const auto days_overdue = [&](const Card& card) -> long {
-        if (!card.next_review) return NEVER_SCHEDULED;
-        return (today - calendar_days::parse(card.next_review->substr(0, 10))).count();
-    };
     struct Keyed {
         long overdue;
-        const Card* card;
+        double easiness;
+        std::int64_t repetitions;
+        std::size_t position;
     };
+    const auto today = calendar_days::parse(clock::today());
     std::vector<Keyed> keyed;
-    keyed.reserve(cards.size());
-    for (const Card& card : cards) keyed.push_back({days_overdue(card), &card});
+    keyed.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        keyed.push_back({days_late(records[i].next_review, today).value_or(NEVER_SCHEDULED),
+                         records[i].easiness_factor, records[i].repetitions, i});
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.overdue != b.overdue) return a.overdue > b.overdue;
-        if (a.card->easiness_factor != b.card->easiness_factor) {
-            return a.card->easiness_factor < b.card->easiness_factor;
-        }
-        return a.card->repetitions < b.card->repetitions;
+        if (a.easiness != b.easiness) return a.easiness < b.easiness;
+        return a.repetitions < b.repetitions;
     });
-    std::vector<Card> ordered;
-    ordered.reserve(cards.size());
-    for (const Keyed& entry : keyed) ordered.push_back(*entry.card);
+    std::vector<Record> ordered;
+    ordered.reserve(records.size());
+    for (const Keyed& entry : keyed) ordered.push_back(std::move(records[entry.position]));
     return ordered;
+}
+
+}  // namespace
+
+std::optional<long> days_overdue(const std::optional<std::string>& next_review) {
+    return days_late(next_review, calendar_days::parse(clock::today()));
+}
+
+std::optional<long> days_overdue(const std::optional<std::string>& next_review,
+                                 std::chrono::sys_days today) {
+    return days_late(next_review, today);
+}
+
+std::vector<Card> get_due_cards_priority(std::vector<Card> cards) {
+    return in_review_order(std::move(cards));
+}
+
+std::vector<CardListing> get_due_cards_priority(std::vector<CardListing> listings) {
+    return in_review_order(std::move(listings));
 }
 
 std::string calculate_content_hash(const std::string& text) {

@@ -3,6 +3,7 @@
 // caller stores what they return.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,9 +58,20 @@ std::vector<PlannerEntry> calculate_study_schedule(const std::string& exam_date,
                                                    double hours_per_day = 2.0,
                                                    int session_minutes = 30);
 
-// The cards in review order: most overdue first (never scheduled before all), then
-// lower easiness, then fewer repetitions; equal keys keep their order.
+// Whole days from a review date (a date text, or a text that begins with one) to
+// today: positive when late, 0 today, negative ahead; nullopt without a date or for a
+// text that holds none.
+std::optional<long> days_overdue(const std::optional<std::string>& next_review);
+// The same against a given day, for callers that ask about many cards at once.
+std::optional<long> days_overdue(const std::optional<std::string>& next_review,
+                                 std::chrono::sys_days today);
+
+// The cards in review order: most overdue first (never scheduled, or scheduled on no
+// readable date, before all), then lower easiness, then fewer repetitions; equal
+// keys keep their order.
 std::vector<Card> get_due_cards_priority(std::vector<Card> cards);
+// Document listings in the same order.
+std::vector<CardListing> get_due_cards_priority(std::vector<CardListing> listings);
 
 // SHA-256 of the UTF-8 text as 64 lowercase hex digits; empty text gives "".
 std::string calculate_content_hash(const std::string& text);

@@ -64,6 +64,18 @@ std::int64_t due_card_count(Database& db, std::optional<std::int64_t> subject_id
     return Row(statement).int64();
 }
 
+std::int64_t due_document_count(Database& db) {
+    // A card's type sits behind its content in the row; the listing index holds it.
+    Statement statement(db.connection(),
+                        "SELECT COUNT(*) FROM cards c INDEXED BY idx_cards_listing "
+                        "JOIN topics t ON t.id = c.topic_id JOIN subjects s ON s.id = t.subject_id "
+                        "WHERE c.card_type IN ('study_text', 'pdf') "
+                        "AND (c.next_review IS NULL OR c.next_review <= ?)");
+    statement.bind(clock::today());
+    statement.step();
+    return Row(statement).int64();
+}
+
 std::map<std::int64_t, DeckCounts> deck_counts_by_topic(Database& db) {
     // New: never repeated. Scheduled up to today: learn while the interval is at
     // most a day, due after that. Later cards count nowhere.

@@ -33,6 +33,10 @@ std::map<std::int64_t, std::int64_t> topic_card_counts(Database& db, std::int64_
 // Cards due today or never scheduled, of one subject or of the whole library.
 std::int64_t due_card_count(Database& db, std::optional<std::int64_t> subject_id);
 
+// Study documents ("study_text" and "pdf") due today or never scheduled, of the
+// whole library.
+std::int64_t due_document_count(Database& db);
+
 // New, learn and due cards per topic id; topics without cards are absent.
 std::map<std::int64_t, DeckCounts> deck_counts_by_topic(Database& db);
 

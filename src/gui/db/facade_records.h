@@ -112,6 +112,15 @@ struct StudySessionOutcome {
     std::int64_t distraction_count = 0;  // as the focus tracker counted them
     std::int64_t penalty_seconds = 0;
     std::vector<std::int64_t> studied_card_ids;
+    // What the scoring made of the recall; each studied document keeps it as a recall
+    // attempt and is graded on the score.
+    std::string recall_text;
+    std::vector<std::string> recalled;
+    std::vector<std::string> missed;
+    std::string feedback;
+    // False when the score is the service's stand-in for a reply it could not read:
+    // the attempts keep the recall unscored and no document is graded.
+    bool score_from_model = true;
 };
 
 }  // namespace kestrova

@@ -158,6 +158,10 @@ std::vector<CardListing> GUIDatabase::list_documents(const std::optional<std::st
     });
 }
 
+std::int64_t GUIDatabase::count_due_documents() {
+    return run([](Database& db) { return figures::due_document_count(db); });
+}
+
 std::map<std::int64_t, DocumentCounts> GUIDatabase::count_documents_by_subject() {
     return run([](Database& db) { return db.count_documents_by_subject(); });
 }

@@ -68,6 +68,8 @@ public:
     std::vector<CardListing> list_documents(
         const std::optional<std::string>& subject_name = std::nullopt,
         const std::vector<std::string>& card_types = STUDY_DOCUMENT_TYPES);
+    // Study documents due today or never scheduled, of the whole library.
+    std::int64_t count_due_documents();
     // Document counts of every subject that has cards, by subject id, in one read.
     std::map<std::int64_t, DocumentCounts> count_documents_by_subject();
     // Creates neither subject nor topic: both must exist.
@@ -92,6 +94,8 @@ public:
                                     const std::optional<std::string>& topic_name = std::nullopt,
                                     int limit = 10);
     std::int64_t increment_card_study_count(std::int64_t card_id);
+    // The card's recall attempts, newest first, without their texts.
+    std::vector<RecallHistoryEntry> get_recall_history(std::int64_t card_id);
 
     // Sessions -------------------------------------------------------------------
     std::int64_t create_session(const std::string& session_type,
@@ -104,7 +108,9 @@ public:
                      bool completed = true, std::int64_t actual_duration = 0);
     // Ends a scored study session in one unit of work: the study counts and part
     // statistics of its documents, the session row with what the focus tracker
-    // measured, the focus missions, XP and the streak. A failure changes none of them.
+    // measured, the focus missions, XP and the streak, and for each document its
+    // recall attempt and its next reading (SM-2 on the score). A failure changes none
+    // of them.
     void finish_study_session(const StudySessionOutcome& outcome);
     std::int64_t start_session(const std::optional<std::string>& subject_name = std::nullopt,
                                const std::optional<std::string>& topic_name = std::nullopt,

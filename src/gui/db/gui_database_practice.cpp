@@ -114,4 +114,8 @@ std::int64_t GUIDatabase::increment_card_study_count(std::int64_t card_id) {
     return run([&](Database& db) { return db.increment_card_study_count(card_id); });
 }
 
+std::vector<RecallHistoryEntry> GUIDatabase::get_recall_history(std::int64_t card_id) {
+    return run([&](Database& db) { return db.get_recall_history(card_id); });
+}
+
 }  // namespace kestrova

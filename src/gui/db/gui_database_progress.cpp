@@ -4,6 +4,7 @@
 #include "core/database/database.h"
 #include "core/database/statement.h"
 #include "core/error.h"
+#include "core/learning/scheduler.h"
 #include "gui/db/gui_database.h"
 #include "gui/db/name_resolution.h"
 
@@ -48,6 +49,36 @@ void record_session_end(Database& db, std::int64_t session_id, const std::string
     update_streak_for_today(db);
 }
 
+// The kind of recall attempt a study session leaves for each of its documents.
+constexpr const char* STUDY_SESSION_RECALL = "study_session";
+
+// One studied document after a scored session: its recall attempt and, on a score
+// of the model's own, the SM-2 step a flashcard takes. A document has no key points
+// of its own to check the reply's lists against, so the score grades it.
+void grade_studied_document(Database& db, std::int64_t card_id,
+                            const StudySessionOutcome& outcome) {
+    const std::optional<Card> card = db.get_card(card_id);
+    if (!card) return;
+    std::optional<int> quality;
+    if (outcome.score_from_model) {
+        const SM2Result result = sm2_algorithm(
+            quality_from_score(outcome.score / 100.0), card->easiness_factor,
+            static_cast<int>(card->interval_days), static_cast<int>(card->repetitions));
+        db.update_card_sm2(card_id, result.easiness_factor, result.interval_days,
+                           result.repetitions, result.next_review);
+        quality = result.quality;
+    }
+    // An attempt belongs to a session; without a session row there is none to keep.
+    if (!outcome.session_id) return;
+    const std::int64_t attempt = db.create_recall_attempt(
+        *outcome.session_id, card_id, STUDY_SESSION_RECALL, outcome.recall_text);
+    // The score is already the one after any focus penalty.
+    if (quality) {
+        db.update_recall_score(attempt, outcome.score, outcome.recalled, outcome.missed,
+                               outcome.feedback, *quality, 0.0);
+    }
+}
+
 }  // namespace
 
 // Sessions -------------------------------------------------------------------------
@@ -83,6 +114,9 @@ void GUIDatabase::finish_study_session(const StudySessionOutcome& outcome) {
         }
         for (const std::int64_t card_id : outcome.studied_card_ids) {
             db.update_part_stats(card_id, 0, 1, outcome.score);
+        }
+        for (const std::int64_t card_id : outcome.studied_card_ids) {
+            grade_studied_document(db, card_id, outcome);
         }
         unit.commit();
     });

@@ -265,7 +265,7 @@ void StudySession::on_score(const RecallScoreResult& reply) {
     result.recalled = reply.recalled();
     result.missed = reply.missed();
     result.feedback = reply.feedback();
-    save(result);
+    save(result, reply.score_from_model);
     to_results(result);
 }
 
@@ -277,7 +277,7 @@ void StudySession::on_score_error(const QString& message) {
     to_results(result);
 }
 
-void StudySession::save(const StudyResult& result) {
+void StudySession::save(const StudyResult& result, bool score_from_model) {
     if (!db_) return;
     // The whole result lands together or not at all.
     StudySessionOutcome outcome;
@@ -291,6 +291,12 @@ void StudySession::save(const StudyResult& result) {
     for (const SessionDocument& document : plan_.documents) {
         outcome.studied_card_ids.push_back(document.listing.id);
     }
+    // What was written and what the scoring made of it stays with each document.
+    outcome.recall_text = recall_.toStdString();
+    outcome.recalled = result.recalled;
+    outcome.missed = result.missed;
+    outcome.feedback = result.feedback;
+    outcome.score_from_model = score_from_model;
     try {
         db_->finish_study_session(outcome);
     } catch (const std::exception& e) {

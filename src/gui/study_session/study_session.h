@@ -139,7 +139,9 @@ private:
     void end_peek();
     // Stops the clock, the jobs and the camera: nothing runs after the session.
     void stop_everything();
-    void save(const StudyResult& result);
+    // `score_from_model`: false when the service stood in for an unreadable reply,
+    // and the documents are then not graded.
+    void save(const StudyResult& result, bool score_from_model);
     std::optional<FocusStats> focus_figures() const;
 
     GUIDatabase* db_;

@@ -119,7 +119,7 @@ void DashboardView::refresh() {
         const std::int64_t daily_goal = db_->get_daily_xp_goal();
         daily_xp_tile_->val()->setText(QStringLiteral("%1 / %2").arg(daily_xp).arg(daily_goal));
         total_xp_tile_->val()->setText(group_thousands(db_->get_total_xp()));
-        pending_tile_->val()->setText(QString::number(db_->get_due_cards_count()));
+        pending_tile_->val()->setText(QString::number(db_->count_due_documents()));
         rebuild_missions();
         rebuild_assets();
     } catch (const std::exception& e) {

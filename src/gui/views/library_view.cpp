@@ -31,6 +31,7 @@
 #include "gui/views/library/generation_worker.h"
 #include "gui/views/library/mcq_document_preview.h"
 #include "gui/views/library/page_count_worker.h"
+#include "gui/views/library/recall_history_panel.h"
 #include "gui/views/library/thumbnail_worker.h"
 #include "gui/views/view_helpers.h"
 
@@ -157,6 +158,9 @@ QWidget* LibraryView::build_sidebar() {
     layout->addWidget(preview_title_);
     preview_ = new DocumentPreviewWidget(sidebar_);
     layout->addWidget(preview_);
+    recall_history_ = new RecallHistoryPanel(sidebar_);
+    recall_history_->hide();
+    layout->addWidget(recall_history_);
     status_label_ = new QLabel(NO_SELECTION_STATUS, sidebar_);
     status_label_->setAlignment(Qt::AlignCenter);
     status_label_->setWordWrap(true);
@@ -397,6 +401,7 @@ void LibraryView::reset_sidebar() {
     clear_layout(document_list_);
     document_entries_.clear();
     preview_->show_empty();
+    recall_history_->hide();
     previewed_card_id_.reset();
     status_label_->setText(NO_SELECTION_STATUS);
     upload_btn_->hide();
@@ -409,6 +414,7 @@ void LibraryView::show_documents() {
     status_label_->clear();
     upload_btn_->show();
     preview_->show_empty();
+    recall_history_->hide();
     previewed_card_id_.reset();
 
     QWidget* list_container = document_list_->parentWidget();
@@ -488,6 +494,17 @@ void LibraryView::_on_document_clicked(qint64 card_id) {
     } catch (const std::exception& e) {
         console::print(console::Category::Library, "Preview load error: ", e.what());
     }
+    show_recall_history(card_id);
+}
+
+void LibraryView::show_recall_history(qint64 card_id) {
+    try {
+        recall_history_->show_history(db_.get_recall_history(card_id));
+    } catch (const std::exception& e) {
+        recall_history_->show_empty();
+        console::print(console::Category::Library, "Recall history error: ", e.what());
+    }
+    recall_history_->show();
 }
 
 void LibraryView::select_document(qint64 card_id) {

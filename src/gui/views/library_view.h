@@ -32,6 +32,7 @@ class GenerationWorker;
 class GUIDatabase;
 class IntelSubjectCard;
 class PageCountWorker;
+class RecallHistoryPanel;
 class ThumbnailWorker;
 struct Card;
 struct CardListing;
@@ -56,6 +57,8 @@ public:
     QPushButton* upload_btn() const { return upload_btn_; }
     QLabel* status_label() const { return status_label_; }
     DocumentPreviewWidget* preview() const { return preview_; }
+    // The previewed document's recalls; hidden while no document is previewed.
+    RecallHistoryPanel* recall_history() const { return recall_history_; }
     // The grid is built when first needed: on show, or when asked for here.
     QGridLayout* subject_grid() const;
     std::vector<IntelSubjectCard*> subject_cards() const;
@@ -103,6 +106,7 @@ private:
     void show_documents();
     void reset_sidebar();
     void _on_document_clicked(qint64 card_id);
+    void show_recall_history(qint64 card_id);
     void select_document(qint64 card_id);
     void show_preview(const Card& card);
     void add_document_row(const CardListing& document, QWidget* list_container);
@@ -143,6 +147,7 @@ private:
     QWidget* sidebar_ = nullptr;
     QLabel* preview_title_ = nullptr;
     DocumentPreviewWidget* preview_ = nullptr;
+    RecallHistoryPanel* recall_history_ = nullptr;
     QLabel* status_label_ = nullptr;
     QVBoxLayout* document_list_ = nullptr;
     std::vector<DocumentEntry> document_entries_;

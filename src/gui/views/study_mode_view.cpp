@@ -336,7 +336,11 @@ void StudyModeView::update_fullscreen_status() {
 
 void StudyModeView::on_result(const StudyResult& result) {
     last_result_ = result;
-    if (result.outcome == StudyResult::Outcome::Scored) Q_EMIT scoring_finished(true);
+    if (result.outcome == StudyResult::Outcome::Scored) {
+        // The list shows the documents' new reading days when the user comes back.
+        load_documents(selection_view_->subject_combo()->currentText());
+        Q_EMIT scoring_finished(true);
+    }
     if (result.outcome == StudyResult::Outcome::Failed) Q_EMIT scoring_finished(false);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/database/records.h"
 #include "core/error.h"
+#include "core/learning/scheduler.h"
 #include "gui/kit/icons.h"
 #include "gui/kit/widgets/asset_item_card.h"
 #include "gui/kit/widgets/themed_sheet.h"
@@ -49,7 +50,7 @@ void invalidate_all(QLayout* layout) {
 
 }  // namespace
 
-AssetRowTexts asset_row_texts(const CardListing& document) {
+AssetRowTexts asset_row_texts(const CardListing& document, std::chrono::sys_days today) {
     AssetRowTexts texts;
     texts.title = QString::fromStdString(document.title);
     texts.is_pdf = document.card_type == "pdf";
@@ -60,7 +61,16 @@ AssetRowTexts asset_row_texts(const CardListing& document) {
         texts.left_meta += QStringLiteral(" | Studied %1x").arg(document.study_count);
     }
     texts.right_meta = texts.is_pdf ? QStringLiteral("Type: PDF") : QStringLiteral("Format: TXT");
-    texts.status = QStringLiteral("Analyzed");
+    const std::optional<long> late = days_overdue(document.next_review, today);
+    texts.is_due = !late || *late >= 0;
+    if (!texts.is_due) {
+        texts.status =
+            QStringLiteral("NEXT ") + QString::fromStdString(*document.next_review).left(10);
+    } else if (late && *late > 0 && document.last_review) {
+        texts.status = QStringLiteral("DUE %1d").arg(*late);
+    } else {
+        texts.status = QStringLiteral("DUE");
+    }
     return texts;
 }
 
@@ -99,7 +109,8 @@ struct AssetRowDelegate::CardTemplate {
         title->setText(index.data(Qt::DisplayRole).toString());
         left_meta->setText(index.data(LEFT_META_ROLE).toString().toUpper());
         right_meta->setText(index.data(RIGHT_META_ROLE).toString().toUpper());
-        status->setText(index.data(STATUS_ROLE).toString().toUpper());
+        // The due mark keeps its lower-case day unit ("DUE 3d").
+        status->setText(index.data(STATUS_ROLE).toString());
         // A card never shown is polished only when asked, and its sizes follow the style
         // sheet's fonts.
         card->ensurePolished();

@@ -6,7 +6,10 @@
 
 #include <QString>
 #include <QStyledItemDelegate>
+#include <chrono>
 #include <memory>
+
+#include "core/clock.h"
 
 namespace kestrova {
 
@@ -19,6 +22,7 @@ enum AssetRowRole {
     RIGHT_META_ROLE,
     STATUS_ROLE,
     IS_PDF_ROLE,
+    IS_DUE_ROLE,
 };
 
 // A document's row texts as written; the card shows meta and status upper-cased.
@@ -26,11 +30,17 @@ struct AssetRowTexts {
     QString title;
     QString left_meta;   // "Words: 1,234" or "Size: --", then " | Studied 2x" once studied
     QString right_meta;  // "Format: TXT" or "Type: PDF"
-    QString status;      // "Analyzed"
+    // When the document is due: "DUE" (today, or never graded), "DUE {n}d" (n days
+    // late) or "NEXT YYYY-MM-DD"; shown as written.
+    QString status;
     bool is_pdf = false;
+    bool is_due = false;
 };
 
-AssetRowTexts asset_row_texts(const CardListing& document);
+// A document is due when it has no readable review date or that date is not after
+// `today` (the store's due rule).
+AssetRowTexts asset_row_texts(const CardListing& document,
+                              std::chrono::sys_days today = clock::local_day(clock::now()));
 
 class AssetRowDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -14,9 +14,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/learning/scheduler.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/write_failure.h"
 #include "gui/kit/camera_frames.h"
@@ -198,6 +200,14 @@ QLayout* StudySelectionView::build_vault() {
     subject_combo_ = new QComboBox(this);
     subject_combo_->setMinimumWidth(150);
     header->addWidget(subject_combo_);
+    due_filter_check_ = new QCheckBox(QStringLiteral("DUE"), this);
+    due_filter_check_->setObjectName(QStringLiteral("dueFilter"));
+    due_filter_check_->setToolTip(QStringLiteral("Only the documents due today"));
+    header->addWidget(due_filter_check_);
+    select_due_btn_ = new QPushButton(QStringLiteral("SELECT DUE"), this);
+    select_due_btn_->setObjectName(QStringLiteral("selectDueButton"));
+    select_due_btn_->setCursor(Qt::PointingHandCursor);
+    header->addWidget(select_due_btn_);
     header->addStretch();
     vault_title_ = new QLabel(QStringLiteral("DOCUMENT_VAULT"), this);
     vault_title_->setObjectName(QStringLiteral("sectionHeader"));
@@ -227,6 +237,8 @@ QLayout* StudySelectionView::build_vault() {
     });
     connect(docs_list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &StudySelectionView::track_selection);
+    connect(due_filter_check_, &QCheckBox::toggled, this, &StudySelectionView::apply_due_filter);
+    connect(select_due_btn_, &QPushButton::clicked, this, &StudySelectionView::select_due);
     connect(row_delegate_, &AssetRowDelegate::generate_clicked, this,
             [this] { _on_generate_item(nullptr); });
     return vault;
@@ -235,18 +247,54 @@ QLayout* StudySelectionView::build_vault() {
 void StudySelectionView::set_documents(const std::vector<CardListing>& documents) {
     docs_list_->clear();  // reports the lost selection first
     selection_order_.clear();
-    documents_ = documents;
+    documents_ = get_due_cards_priority(documents);
+    const std::chrono::sys_days today = clock::local_day(clock::now());
     for (const CardListing& document : documents_) {
-        const AssetRowTexts texts = asset_row_texts(document);
+        const AssetRowTexts texts = asset_row_texts(document, today);
         auto* item = new QListWidgetItem(texts.title);
         item->setData(Qt::UserRole, QVariant::fromValue<qint64>(document.id));
         item->setData(LEFT_META_ROLE, texts.left_meta);
         item->setData(RIGHT_META_ROLE, texts.right_meta);
         item->setData(STATUS_ROLE, texts.status);
         item->setData(IS_PDF_ROLE, texts.is_pdf);
+        item->setData(IS_DUE_ROLE, texts.is_due);
         docs_list_->addItem(item);
     }
-    asset_count_->setText(QStringLiteral("%1 ASSETS LOADED").arg(documents_.size()));
+    apply_due_filter();
+}
+
+bool StudySelectionView::row_is_due(int row) const {
+    const QListWidgetItem* item = docs_list_->item(row);
+    return item && item->data(IS_DUE_ROLE).toBool();
+}
+
+void StudySelectionView::apply_due_filter() {
+    const bool due_only = due_filter_check_->isChecked();
+    QItemSelection hidden_selected;
+    int shown = 0;
+    for (int row = 0; row < docs_list_->count(); ++row) {
+        const bool hide = due_only && !row_is_due(row);
+        docs_list_->setRowHidden(row, hide);
+        if (!hide) ++shown;
+        if (hide && docs_list_->item(row)->isSelected()) {
+            const QModelIndex index = docs_list_->model()->index(row, 0);
+            hidden_selected.select(index, index);
+        }
+    }
+    if (!hidden_selected.isEmpty()) {
+        docs_list_->selectionModel()->select(hidden_selected, QItemSelectionModel::Deselect);
+    }
+    asset_count_->setText(QStringLiteral("%1 ASSETS LOADED").arg(shown));
+}
+
+void StudySelectionView::select_due() {
+    QItemSelection due;
+    for (int row = 0; row < docs_list_->count(); ++row) {
+        if (!row_is_due(row)) continue;
+        const QModelIndex index = docs_list_->model()->index(row, 0);
+        due.select(index, index);
+    }
+    if (!due.isEmpty()) docs_list_->selectionModel()->select(due, QItemSelectionModel::Select);
 }
 
 void StudySelectionView::track_selection(const QItemSelection& selected,
@@ -454,6 +502,14 @@ void StudySelectionView::update_theme() {
         LABEL_BASE));
     asset_count_->setStyleSheet(themed_sheet(
         "font-family: @font_family_mono; font-size: @size_small; color: @text_dim;" + LABEL_BASE));
+    due_filter_check_->setStyleSheet(themed_sheet(QStringLiteral(
+        "QCheckBox { color: @text_secondary; font-family: @font_family_mono;"
+        " font-size: @size_small; letter-spacing: 1px; background: transparent; }")));
+    select_due_btn_->setStyleSheet(themed_sheet(QStringLiteral(
+        "QPushButton#selectDueButton { background-color: @surface_3; color: @text_main;"
+        " border: 1px solid @glass_border; border-radius: @radius_sm;"
+        " font-family: @font_family_mono; font-size: @size_small; padding: 4px 10px; }"
+        "QPushButton#selectDueButton:hover { background-color: @surface_hover; }")));
     docs_list_->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"));
     start_btn_->setStyleSheet(themed_sheet(QStringLiteral(

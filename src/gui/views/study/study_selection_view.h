@@ -42,8 +42,11 @@ class StudySelectionView : public QWidget, public Themed {
 public:
     explicit StudySelectionView(QWidget* parent = nullptr);
 
-    // One row per document, in the given order; the selection is lost.
+    // One row per document, due ones first in review order, each marked with when it
+    // is due; the selection is lost. The "DUE" filter stays as it was.
     void set_documents(const std::vector<CardListing>& documents);
+    // Adds every due document to the selection, in list order.
+    void select_due();
     // The selected rows' records in the order the user selected them.
     std::vector<CardListing> selected_documents() const;
     // The selected rows in the order the user selected them.
@@ -71,6 +74,8 @@ public:
     QListWidget* docs_list() const { return docs_list_; }
     AssetRowDelegate* row_delegate() const { return row_delegate_; }
     QComboBox* subject_combo() const { return subject_combo_; }
+    QCheckBox* due_filter_check() const { return due_filter_check_; }
+    QPushButton* select_due_btn() const { return select_due_btn_; }
     QLabel* asset_count() const { return asset_count_; }
     QPushButton* start_btn() const { return start_btn_; }
     MissionTile* tile_duration() const { return tile_duration_; }
@@ -107,6 +112,10 @@ private:
     void restart_preview();
     void save_show_overlay(bool show);
     void track_selection(const QItemSelection& selected, const QItemSelection& deselected);
+    // Hides the rows that are not due while the filter is on; a hidden row leaves the
+    // selection, so a session never takes a document the user cannot see.
+    void apply_due_filter();
+    bool row_is_due(int row) const;
 
     bool camera_enabled_ = true;
     // The setting the camera list was probed under.
@@ -134,6 +143,8 @@ private:
     QCheckBox* show_overlay_check_ = nullptr;
     QLabel* camera_disabled_label_ = nullptr;
     QComboBox* subject_combo_ = nullptr;
+    QCheckBox* due_filter_check_ = nullptr;
+    QPushButton* select_due_btn_ = nullptr;
     QLabel* vault_title_ = nullptr;
     QLabel* asset_count_ = nullptr;
     QListWidget* docs_list_ = nullptr;
