@@ -59,6 +59,9 @@ DocumentItem::DocumentItem(qint64 card_id, const QString& title, const QString& 
     meta_label_->setStyleSheet(themed_sheet(
         "font-family: @font_family_mono; color: @text_secondary; font-size: @size_small;" +
         LABEL_BASE));
+    // In the library's narrow side panel the meta line goes on two lines rather than
+    // pushing the row's buttons out of the panel.
+    meta_label_->setWordWrap(true);
     column->addWidget(meta_label_);
     layout->addLayout(column, 1);
 

@@ -1,5 +1,6 @@
 #include "gui/kit/widgets/mission_tile.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,11 @@
 namespace kestrova {
 
 namespace {
+
+// Room around the number's glyphs inside the editor.
+constexpr int VALUE_SLACK_PX = 4;
+// Lifts the unit to the number's baseline.
+constexpr int UNIT_PADDING_PX = 8;
 
 QPushButton* make_stepper(const QString& symbol, QWidget* parent) {
     auto* button = new QPushButton(symbol, parent);
@@ -96,9 +102,17 @@ void MissionTile::update_theme() {
             "QPushButton#stepperBtn:pressed { background-color: @accent_cyan; padding-top: 2px;"
             " padding-bottom: 0px; }"),
         fallbacks));
-    unit_label_->setStyleSheet(themed_sheet(QStringLiteral(
-        "font-family: @font_family_mono; font-size: @size_nav; color: @text_dim;"
-        " font-weight: 700; padding-bottom: 8px; background: transparent; border: none;")));
+    unit_label_->setStyleSheet(themed_sheet(
+        QStringLiteral("font-family: @font_family_mono; font-size: @size_nav; color: @text_dim;"
+                       " font-weight: 700; padding-bottom: @unit_padding; background: transparent;"
+                       " border: none;"),
+        {{QStringLiteral("unit_padding"), QStringLiteral("%1px").arg(UNIT_PADDING_PX)}}));
+    // The editor's font comes from the sheet at polish; the layouts would otherwise
+    // size the editor for the default font and cut the number's glyphs in half.
+    val_edit_->ensurePolished();
+    val_edit_->setMinimumHeight(QFontMetrics(val_edit_->font()).height() + VALUE_SLACK_PX);
+    unit_label_->ensurePolished();
+    unit_label_->setMinimumHeight(QFontMetrics(unit_label_->font()).height() + UNIT_PADDING_PX);
 }
 
 void MissionTile::enterEvent(QEnterEvent* event) {
