@@ -15,11 +15,15 @@ void check_every_screen_in_every_theme(QSize size) {
     test::ScreenWalk walk(size);
     QVERIFY(walk.exposed);
     QStringList cuts;
-    for (const QString& theme : THEMES.keys()) {
-        walk.window->apply_theme(theme);
+    // First as the window opens, in the theme it was built with; then after each switch.
+    const QStringList themes = QStringList{QString()} + THEMES.keys();
+    for (const QString& theme : themes) {
+        if (!theme.isEmpty()) walk.window->apply_theme(theme);
         walk.each_screen([&](ScreenIndex index, QWidget*) {
             for (const QString& cut : test::cut_texts(walk.window.get())) {
-                cuts << QStringLiteral("%1, %2: %3").arg(theme, test::screen_name(index), cut);
+                cuts << QStringLiteral("%1, %2: %3")
+                            .arg(theme.isEmpty() ? QStringLiteral("at start") : theme,
+                                 test::screen_name(index), cut);
             }
         });
     }

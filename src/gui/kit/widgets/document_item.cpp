@@ -32,7 +32,9 @@ DocumentItem::DocumentItem(qint64 card_id, const QString& title, const QString& 
     : QFrame(parent), card_id_(card_id), doc_type_(doc_type) {
     setObjectName(ITEM_NAME);
     setMinimumHeight(40);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // At least as high as its wrapped lines need, so a wrapped title or meta line
+    // makes the row taller instead of being cut.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 

@@ -1,5 +1,6 @@
 #include "gui/kit/widgets/mission_tile.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +65,8 @@ MissionTile::MissionTile(const QString& caption, const QString& value, const QSt
     layout->addLayout(stepper_row);
 
     connect(val_edit_, &QLineEdit::editingFinished, this, &MissionTile::normalise_value);
+    val_edit_->installEventFilter(this);
+    unit_label_->installEventFilter(this);
     update_theme();
 }
 
@@ -107,12 +110,23 @@ void MissionTile::update_theme() {
                        " font-weight: 700; padding-bottom: @unit_padding; background: transparent;"
                        " border: none;"),
         {{QStringLiteral("unit_padding"), QStringLiteral("%1px").arg(UNIT_PADDING_PX)}}));
-    // The editor's font comes from the sheet at polish; the layouts would otherwise
-    // size the editor for the default font and cut the number's glyphs in half.
-    val_edit_->ensurePolished();
+    fit_heights();
+}
+
+void MissionTile::fit_heights() {
     val_edit_->setMinimumHeight(QFontMetrics(val_edit_->font()).height() + VALUE_SLACK_PX);
-    unit_label_->ensurePolished();
     unit_label_->setMinimumHeight(QFontMetrics(unit_label_->font()).height() + UNIT_PADDING_PX);
+}
+
+bool MissionTile::eventFilter(QObject* watched, QEvent* event) {
+    // The fonts come from the sheets when the widgets are polished, which may be
+    // long after the theme was set; the layouts would otherwise keep the heights of
+    // the default font and cut the number's glyphs in half.
+    if ((watched == val_edit_ || watched == unit_label_) &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::Polish)) {
+        fit_heights();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void MissionTile::enterEvent(QEnterEvent* event) {
