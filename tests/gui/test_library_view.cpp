@@ -158,6 +158,10 @@ void LibraryViewTest::seed_biology_and_chemistry() {
 void LibraryViewTest::seven_subjects_fill_rows_of_three() {
     for (const char* name : {"S1", "S2", "S3", "S4", "S5", "S6", "S7"}) db().create_subject(name);
     LibraryView view(&db());
+    // Wide enough for three cards in a row; narrower panels take fewer.
+    view.resize(1600, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
     const auto cards = view.subject_cards();
     QCOMPARE(cards.size(), std::size_t(7));
     QList<int> per_row(3, 0);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -81,7 +82,8 @@ void MainWindowTest::frame_at_start() {
     WindowFixture fixture;
     MainWindow& window = *fixture.window;
     QCOMPARE(window.windowTitle(), QString("kestrova v1.0.0-PRO"));
-    QCOMPARE(window.minimumSize(), QSize(1400, 900));
+    const QSize screen_size = window.QWidget::screen()->availableGeometry().size();
+    QCOMPARE(window.minimumSize(), QSize(1280, 720).boundedTo(screen_size));
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
     for (const char* name : {"centralWidget", "titleBar", "mainFrame", "sidebar", "sidebarLogo",

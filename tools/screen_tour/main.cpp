@@ -1,12 +1,12 @@
 // Opens the real main window on a sample library and writes one PNG per screen
 // and state, so the whole interface can be looked over without clicking through it.
 //
-//   screen_tour FOLDER
+//   screen_tour FOLDER [WIDTHxHEIGHT]
 //
 // FOLDER (created when missing) receives <screen>_<state>.png for every shot of
-// tour.cpp. The library lives in a private temporary home that is removed at the
-// end; the user's own data and configuration are never read or written. Without a
-// display it draws offscreen.
+// tour.cpp, the window at WIDTHxHEIGHT (1600x1000 unless given). The library lives in a private
+// temporary home that is removed at the end; the user's own data and configuration are never read
+// or written. Without a display it draws offscreen.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,8 +29,7 @@ using namespace kestrova;
 
 namespace {
 
-constexpr int WIDTH = 1600;
-constexpr int HEIGHT = 1000;
+constexpr QSize DEFAULT_SIZE{1600, 1000};
 // Long enough for the start-up load (100 ms) and sign-in check (200 ms) timers.
 constexpr int START_UP_MS = 500;
 // Long enough for the lift and fade animations of a screen change.
@@ -73,6 +72,16 @@ void clear_login_overlay(MainWindow& window) {
     window.set_navigation_locked(false);
 }
 
+// "1366x768" as a size; an invalid size when the text is not one.
+QSize parse_size(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool width_ok = false;
+    bool height_ok = false;
+    if (parts.size() != 2) return {};
+    const QSize size(parts[0].toInt(&width_ok), parts[1].toInt(&height_ok));
+    return width_ok && height_ok && size.width() > 0 && size.height() > 0 ? size : QSize();
+}
+
 int fail(const std::string& message) {
     std::cerr << "screen_tour: " << message << std::endl;
     return 1;
@@ -81,9 +90,11 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '-') {
-        std::cerr << "Usage: screen_tour FOLDER\nWrites one PNG per screen and state of the "
-                     "main window, drawn on a sample library, into FOLDER."
+    const QSize size = argc == 3 ? parse_size(QString::fromLocal8Bit(argv[2])) : DEFAULT_SIZE;
+    if (argc < 2 || argc > 3 || argv[1][0] == '-' || !size.isValid()) {
+        std::cerr << "Usage: screen_tour FOLDER [WIDTHxHEIGHT]\nWrites one PNG per screen and "
+                     "state of the main window, drawn on a sample library at the given size "
+                     "(1600x1000 unless given), into FOLDER."
                   << std::endl;
         return 2;
     }
@@ -120,7 +131,7 @@ int main(int argc, char** argv) {
     const qint64 filled_ms = elapsed.elapsed();
 
     MainWindow window(&db);
-    window.resize(WIDTH, HEIGHT);
+    window.resize(size);
     window.show();
     tour::Tour::settle(START_UP_MS);
     clear_login_overlay(window);
@@ -134,7 +145,7 @@ int main(int argc, char** argv) {
             shot.enter(tour);
             tour::Tour::settle(SETTLE_MS);
             const QPixmap picture = shot.capture ? shot.capture(tour) : window.grab();
-            if (!shot.capture && picture.size() != QSize(WIDTH, HEIGHT)) {
+            if (!shot.capture && picture.size() != size) {
                 throw Error("the window measures " + std::to_string(picture.width()) + "x" +
                             std::to_string(picture.height()));
             }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "gui/session/hardcore_mode.h"
 #include "gui/session/session_panel.h"
 #include "gui/shell/sheared_sidebar.h"
+#include "gui/shell/window_fit.h"
 #include "gui/study_session/study_session.h"
 #include "gui/views/analytics_view.h"
 #include "gui/views/dashboard_view.h"
@@ -64,8 +66,8 @@ MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget
     load_extra_fonts();
 
     setWindowTitle(QStringLiteral("kestrova v") + VERSION);
-    setMinimumSize(1400, 900);
     build_ui();
+    fit_to_screen();
     connect_dashboard();
     connect_study_mode();
     apply_theme(QString::fromStdString(config_.general.design));
@@ -421,6 +423,13 @@ void MainWindow::update_title_text() {
     const QString header = COLORS["header_title_1"];
     const QString title = header.isEmpty() ? tr_key(i18n_, "header.command_center") : header;
     title_bar_->set_title((QStringLiteral("kestrova // ") + title).toUpper());
+}
+
+void MainWindow::fit_to_screen() {
+    const QScreen* on = QWidget::screen();
+    const WindowFit fit = fit_window(WINDOW_OPENING_SIZE, on ? on->availableGeometry() : QRect());
+    setMinimumSize(fit.minimum);
+    setGeometry(fit.geometry);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -111,6 +111,8 @@ protected:
 
 private:
     void build_ui();
+    // Opens within the free area of the window's screen.
+    void fit_to_screen();
     QWidget* build_sidebar();
     QWidget* build_footer();
     void build_screens();

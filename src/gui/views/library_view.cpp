@@ -1,5 +1,6 @@
 #include "gui/views/library_view.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 #include "core/config.h"
@@ -41,7 +43,9 @@ namespace kestrova {
 
 namespace {
 
-constexpr int GRID_COLUMNS = 3;
+// Up to three subject cards in a row; fewer where the panel is too narrow for them.
+constexpr int GRID_MOST_COLUMNS = 3;
+constexpr int GRID_SPACING = 20;
 const QString NO_SELECTION_STATUS = QStringLiteral("SELECT_ENTRY_FOR_DECRYPTION");
 
 // Generated multiple-choice cards are listed too; generated flashcards are not.
@@ -137,9 +141,12 @@ QWidget* LibraryView::build_left_panel() {
     grid_container_ = new QWidget();
     subject_grid_ = new QGridLayout(grid_container_);
     subject_grid_->setContentsMargins(0, 0, 0, 0);
-    subject_grid_->setSpacing(20);
+    subject_grid_->setSpacing(GRID_SPACING);
     subject_grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    layout->addWidget(transparent_scroll_area(grid_container_, panel), 1);
+    QScrollArea* grid_scroll = transparent_scroll_area(grid_container_, panel);
+    grid_viewport_ = grid_scroll->viewport();
+    grid_viewport_->installEventFilter(this);
+    layout->addWidget(grid_scroll, 1);
 
     connect(search_input_, &QLineEdit::textChanged, this, &LibraryView::_filter_subjects);
     connect(new_subject_btn_, &QPushButton::clicked, this, &LibraryView::_create_subject);
@@ -246,6 +253,31 @@ void LibraryView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
 }
 
+int LibraryView::grid_columns_that_fit() const {
+    const int card_width = IntelSubjectCard::WIDTH + GRID_SPACING;
+    const int fit = (grid_viewport_->width() + GRID_SPACING) / card_width;
+    return std::clamp(fit, 1, GRID_MOST_COLUMNS);
+}
+
+void LibraryView::place_cards() {
+    grid_columns_ = grid_columns_that_fit();
+    for (std::size_t i = 0; i < subject_entries_.size(); ++i) {
+        const int index = static_cast<int>(i);
+        subject_grid_->addWidget(subject_entries_[i].card, index / grid_columns_,
+                                 index % grid_columns_);
+    }
+}
+
+bool LibraryView::eventFilter(QObject* watched, QEvent* event) {
+    // The cards move to new rows when the panel grows or shrinks past a column.
+    if (watched == grid_viewport_ && event->type() == QEvent::Resize && !subject_entries_.empty() &&
+        grid_columns_that_fit() != grid_columns_) {
+        for (const SubjectEntry& entry : subject_entries_) subject_grid_->removeWidget(entry.card);
+        place_cards();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void LibraryView::showEvent(QShowEvent* event) {
     ensure_grid();
     QWidget::showEvent(event);
@@ -312,8 +344,6 @@ void LibraryView::build_grid() {
         const SubjectTile& tile = tiles[i];
         auto* card = new IntelSubjectCard(tile.id, tile.name, tile.texts, tile.questions,
                                           tile.color, grid_container_);
-        const int index = static_cast<int>(i);
-        subject_grid_->addWidget(card, index / GRID_COLUMNS, index % GRID_COLUMNS);
         subject_entries_.push_back({tile.id, tile.name, card});
 
         connect(card, &IntelSubjectCard::clicked, this, &LibraryView::_on_subject_clicked);
@@ -322,6 +352,7 @@ void LibraryView::build_grid() {
                 [this](qint64 id, const QString&, const QString&) { _edit_subject(id); });
         connect(card, &IntelSubjectCard::delete_clicked, this, &LibraryView::_delete_subject);
     }
+    place_cards();
 }
 
 void LibraryView::_on_subject_clicked(qint64 subject_id, const QString& name) {

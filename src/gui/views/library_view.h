@@ -74,6 +74,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct SubjectEntry {
@@ -101,6 +102,9 @@ private:
 
     void load_subjects();
     void build_grid();
+    int grid_columns_that_fit() const;
+    // Puts the cards into the grid row by row, as many in a row as fit.
+    void place_cards();
     void ensure_grid() const;
     void _on_subject_clicked(qint64 subject_id, const QString& name);
     void show_documents();
@@ -138,6 +142,8 @@ private:
     QPushButton* new_subject_btn_ = nullptr;
     QWidget* grid_container_ = nullptr;
     QGridLayout* subject_grid_ = nullptr;
+    QWidget* grid_viewport_ = nullptr;
+    int grid_columns_ = 0;
     std::vector<SubjectEntry> subject_entries_;
     std::vector<SubjectTile> loaded_tiles_;  // as last read
     std::vector<SubjectTile> shown_tiles_;   // as the grid shows them

@@ -36,6 +36,7 @@
 #include "gui/views/study/study_recall_view.h"
 #include "gui/views/study/study_results_view.h"
 #include "gui/views/study/study_selection_view.h"
+#include "gui/views/view_helpers.h"
 
 namespace kestrova {
 
@@ -62,7 +63,8 @@ StudyModeView::StudyModeView(GUIDatabase* db, const AppConfig* config, QWidget* 
     reading_view_ = new StudyReadingView(stack_);
     recall_view_ = new StudyRecallView(stack_);
     results_view_ = new StudyResultsView(stack_);
-    stack_->addWidget(selection_view_);
+    // Short windows scroll the selection rather than squeezing its tiles' numbers.
+    stack_->addWidget(scroll_when_short(selection_view_, stack_));
     stack_->addWidget(reading_view_);
     stack_->addWidget(recall_view_);
     stack_->addWidget(results_view_);

@@ -29,6 +29,17 @@ QScrollArea* transparent_scroll_area(QWidget* content, QWidget* parent) {
     return scroll;
 }
 
+QScrollArea* scroll_when_short(QWidget* page, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(page);
+    return scroll;
+}
+
 QString group_thousands(qint64 value) {
     // Digits of the magnitude, unsigned so that the lowest value has one too.
     const quint64 magnitude =

@@ -17,6 +17,9 @@ void clear_layout(QLayout* layout);
 
 // A frameless, vertically scrolling area over the screen's backdrop, holding `content`.
 QScrollArea* transparent_scroll_area(QWidget* content, QWidget* parent);
+// A page that scrolls only when the window is shorter than the page needs; the page
+// keeps its own style sheet.
+QScrollArea* scroll_when_short(QWidget* page, QWidget* parent);
 
 // 1200000 -> "1,200,000", whatever the locale.
 QString group_thousands(qint64 value);

@@ -32,7 +32,9 @@ DocumentItem::DocumentItem(qint64 card_id, const QString& title, const QString& 
     : QFrame(parent), card_id_(card_id), doc_type_(doc_type) {
     setObjectName(ITEM_NAME);
     setMinimumHeight(40);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // At least as high as its wrapped lines need, so a wrapped title or meta line
+    // makes the row taller instead of being cut.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 
@@ -59,6 +61,9 @@ DocumentItem::DocumentItem(qint64 card_id, const QString& title, const QString& 
     meta_label_->setStyleSheet(themed_sheet(
         "font-family: @font_family_mono; color: @text_secondary; font-size: @size_small;" +
         LABEL_BASE));
+    // In the library's narrow side panel the meta line goes on two lines rather than
+    // pushing the row's buttons out of the panel.
+    meta_label_->setWordWrap(true);
     column->addWidget(meta_label_);
     layout->addLayout(column, 1);
 

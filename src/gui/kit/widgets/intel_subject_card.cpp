@@ -32,7 +32,7 @@ IntelSubjectCard::IntelSubjectCard(qint64 subject_id, const QString& name, int t
       color_(color.isEmpty() ? COLORS["accent_blue"] : color) {
     setObjectName(QStringLiteral("intelCard"));
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(200, 180);
+    setFixedSize(WIDTH, HEIGHT);
     setStyleSheet(themed_sheet(QStringLiteral(
         "QFrame#intelCard { background-color: @struct_gray; border-radius: @radius_lg;"
         " border: none; }")));

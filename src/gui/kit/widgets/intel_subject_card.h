@@ -15,6 +15,9 @@ namespace kestrova {
 class IntelSubjectCard : public QFrame, public DepthWidgetMixin {
     Q_OBJECT
 public:
+    static constexpr int WIDTH = 200;
+    static constexpr int HEIGHT = 180;
+
     IntelSubjectCard(qint64 subject_id, const QString& name, int text_count, int query_count,
                      const QString& color = QString(), QWidget* parent = nullptr);
 

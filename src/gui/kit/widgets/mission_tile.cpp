@@ -1,5 +1,7 @@
 #include "gui/kit/widgets/mission_tile.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,11 @@
 namespace kestrova {
 
 namespace {
+
+// Room around the number's glyphs inside the editor.
+constexpr int VALUE_SLACK_PX = 4;
+// Lifts the unit to the number's baseline.
+constexpr int UNIT_PADDING_PX = 8;
 
 QPushButton* make_stepper(const QString& symbol, QWidget* parent) {
     auto* button = new QPushButton(symbol, parent);
@@ -58,6 +65,8 @@ MissionTile::MissionTile(const QString& caption, const QString& value, const QSt
     layout->addLayout(stepper_row);
 
     connect(val_edit_, &QLineEdit::editingFinished, this, &MissionTile::normalise_value);
+    val_edit_->installEventFilter(this);
+    unit_label_->installEventFilter(this);
     update_theme();
 }
 
@@ -96,9 +105,28 @@ void MissionTile::update_theme() {
             "QPushButton#stepperBtn:pressed { background-color: @accent_cyan; padding-top: 2px;"
             " padding-bottom: 0px; }"),
         fallbacks));
-    unit_label_->setStyleSheet(themed_sheet(QStringLiteral(
-        "font-family: @font_family_mono; font-size: @size_nav; color: @text_dim;"
-        " font-weight: 700; padding-bottom: 8px; background: transparent; border: none;")));
+    unit_label_->setStyleSheet(themed_sheet(
+        QStringLiteral("font-family: @font_family_mono; font-size: @size_nav; color: @text_dim;"
+                       " font-weight: 700; padding-bottom: @unit_padding; background: transparent;"
+                       " border: none;"),
+        {{QStringLiteral("unit_padding"), QStringLiteral("%1px").arg(UNIT_PADDING_PX)}}));
+    fit_heights();
+}
+
+void MissionTile::fit_heights() {
+    val_edit_->setMinimumHeight(QFontMetrics(val_edit_->font()).height() + VALUE_SLACK_PX);
+    unit_label_->setMinimumHeight(QFontMetrics(unit_label_->font()).height() + UNIT_PADDING_PX);
+}
+
+bool MissionTile::eventFilter(QObject* watched, QEvent* event) {
+    // The fonts come from the sheets when the widgets are polished, which may be
+    // long after the theme was set; the layouts would otherwise keep the heights of
+    // the default font and cut the number's glyphs in half.
+    if ((watched == val_edit_ || watched == unit_label_) &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::Polish)) {
+        fit_heights();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void MissionTile::enterEvent(QEnterEvent* event) {

@@ -30,10 +30,13 @@ public:
     void update_theme() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Heights of the number and the unit from the fonts they are drawn in.
+    void fit_heights();
     void normalise_value();
 
     QString unit_;
