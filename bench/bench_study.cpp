@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -20,9 +21,12 @@
 #include <string>
 
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/documents/document_content.h"
 #include "gui/jobs/background_job.h"
+#include "gui/shell/main_window.h"
 #include "gui/study_session/study_material.h"
+#include "gui/views/study/study_recall_view.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
 #include "heavy_facade.h"
@@ -166,6 +170,50 @@ void BM_SessionTick(benchmark::State& state) {
     view._cancel_session();
 }
 BENCHMARK(BM_SessionTick)->Unit(benchmark::kMicrosecond);
+
+// One tick on the interface thread with every observer of a running session
+// connected: the window (footer clock, session panel) and study mode (reading
+// label, progress, the window state for the points). Argument 0: a text of 10,000
+// characters; 1: a 10-page PDF. The clock stands still, so every tick is a
+// reading-phase tick; argument 1 of the second pair ticks in the recall phase.
+void BM_SessionTickInWindow(benchmark::State& state) {
+    const bool pdf = state.range(0) == 1;
+    const bool recall = state.range(1) == 1;
+    QTemporaryDir dir;
+    GUIDatabase db(std::filesystem::path(dir.path().toStdString()) / "kestrova.db");
+    db.connect();
+    db.create_subject("Biochemistry");
+    db.create_topic("Biochemistry", "Documents");
+    if (pdf) {
+        db.create_card("Biochemistry", "Documents", "Ten pages", pdf_card_content(long_pdf(10)),
+                       "pdf");
+    } else {
+        db.create_card("Biochemistry", "Documents", "Text", std::string(10'000, 'a'), "study_text");
+    }
+    qputenv("KESTROVA_NO_SIGN_IN_CHECK", "1");
+    // The session's boxes are answered at once, as a user would close them.
+    MessageBox::set_handler([](const MessageBoxRequest&) { return QMessageBox::Ok; });
+    MainWindow window(&db, AppConfig{});
+    window.show();
+    StudySession& session = window.study_session();
+    const auto now = StudySession::Clock::now();
+    session.set_clock([now] { return now; });
+    StudyModeView& study = *window.study_mode();
+    study.selection_view()->eye_tracking_check()->setChecked(false);
+    study.selection_view()->docs_list()->item(0)->setSelected(true);
+    study.selection_view()->start_btn()->click();
+    if (recall) session.end_reading();
+    QCoreApplication::processEvents();
+    for (auto _ : state) session.tick();
+    state.counters["phase_ok"] =
+        session.phase() == (recall ? StudySession::Phase::Recall : StudySession::Phase::Reading);
+    session.cancel();
+    MessageBox::set_handler(nullptr);
+}
+BENCHMARK(BM_SessionTickInWindow)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"pdf", "recall"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -327,6 +327,9 @@ void StudyModeView::update_fullscreen_status() {
     QWidget* top = window();
     is_fullscreen_ = top && top != this && (top->isFullScreen() || top->isMaximized());
     session_->set_window_maximized(is_fullscreen_);
+    // Restyling a label every second costs more than the rest of a tick together.
+    if (fullscreen_shown_ == is_fullscreen_) return;
+    fullscreen_shown_ = is_fullscreen_;
     QLabel* status = recall_view_->recall_fullscreen_label();
     status->setText(is_fullscreen_ ? QStringLiteral("MAXIMIZED +10 POINTS")
                                    : QStringLiteral("NOT MAXIMIZED -10 POINTS"));
@@ -470,6 +473,8 @@ void StudyModeView::update_theme() {
                                                        results_view_}) {
         page->update_theme();
     }
+    fullscreen_shown_.reset();  // its colours come from the theme
+    update_fullscreen_status();
     update();
 }
 

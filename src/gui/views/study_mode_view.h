@@ -156,6 +156,7 @@ private:
     std::int64_t max_chars_per_session_ = 10'000;
     int pdf_limit_pages_ = 10;
     bool is_fullscreen_ = false;
+    std::optional<bool> fullscreen_shown_;  // what the recall page's label says
     std::vector<QPointer<PDFPageWidget>> pdf_widgets_;
     std::unique_ptr<StudyPeek> peek_;
     std::optional<StudyResult> last_result_;
