@@ -58,6 +58,8 @@ std::string score_reply(double score) {
 // Everything a session needs: a store, the fake scoring service, answered boxes,
 // a hand-moved clock and the view.
 struct Harness {
+    // Sessions track focus by default; no test here may wait for a real camera.
+    test::ScopedEnvVar no_camera{"KESTROVA_CAMERA_VIDEO", "/nonexistent/camera.avi"};
     FacadeFixture store;
     AiFixture ai;
     ScopedMessageBoxes boxes;

@@ -171,10 +171,9 @@ void StudyModeView::start_session(const StudySessionConfig& config) {
     pdf_limit_pages_ = std::max(1, config.pdf_limit);
     if (config.text_limit < ALL_TEXT_CHARS) plan.text_limit = max_chars_per_session_;
     plan.duration_minutes = config.duration;
-    plan.eye_tracking = selection_view_->eye_tracking_check()->isChecked();
-    const QVariant camera = selection_view_->camera_combo()->currentData();
-    plan.camera_index = camera.isValid() ? std::max(0, camera.toInt()) : 0;
-    plan.mirror_camera = selection_view_->mirror_camera_check()->isChecked();
+    plan.eye_tracking = config.eye_tracking;
+    plan.camera_index = std::max(0, config.camera_index);
+    plan.mirror_camera = config.mirror_camera;
     if (config_) plan.eyetrack = config_->eyetrack;
 
     selected_card_ids_.clear();
