@@ -36,31 +36,54 @@ SupabaseManager::SupabaseManager(std::optional<AppConfig> config) {
 
 SupabaseManager::~SupabaseManager() { wait_for_sign_out(); }
 
-bool SupabaseManager::is_authenticated() {
-    if (!client_) return false;
+bool SupabaseManager::is_authenticated() { return check_session() == SessionCheck::Valid; }
+
+SessionCheck SupabaseManager::check_session(std::chrono::milliseconds timeout) {
+    if (!client_) return SessionCheck::Invalid;
     const std::string access_token = session().access_token;
-    if (access_token.empty()) return false;
+    if (access_token.empty()) return SessionCheck::Invalid;
+    const AuthClient client = client_->with_timeout(timeout);
     try {
-        return client_->get_user(access_token).has_value();
+        return client.get_user(access_token) ? SessionCheck::Valid : SessionCheck::Invalid;
+    } catch (const ServiceUnreachable& error) {
+        console::print(console::Category::Auth, "Sign-in service unreachable: ", error.what());
+        return SessionCheck::Unreachable;
     } catch (const std::exception&) {
         // Expired or rejected: the refresh token may still give a session.
-        return refresh_session();
+        return refresh_with(client);
     }
 }
 
 bool SupabaseManager::refresh_session() {
+    return client_ && refresh_with(*client_) == SessionCheck::Valid;
+}
+
+SessionCheck SupabaseManager::refresh_with(const AuthClient& client) {
     const std::string refresh_token = session().refresh_token;
-    if (!client_ || refresh_token.empty()) return false;
+    if (refresh_token.empty()) return SessionCheck::Invalid;
     try {
-        const std::optional<AuthSession> fresh = client_->refresh_session(refresh_token);
-        if (!fresh) return false;
+        const std::optional<AuthSession> fresh = client.refresh_session(refresh_token);
+        if (!fresh) return SessionCheck::Invalid;
         AuthConfig updated = session();
         updated.access_token = fresh->access_token;
         updated.refresh_token = fresh->refresh_token;
         save_session(updated);
-        return true;
+        return SessionCheck::Valid;
+    } catch (const ServiceUnreachable& error) {
+        console::print(console::Category::Auth, "Failed to refresh session: ", error.what());
+        return SessionCheck::Unreachable;
     } catch (const std::exception& error) {
         console::print(console::Category::Auth, "Failed to refresh session: ", error.what());
+        return SessionCheck::Invalid;
+    }
+}
+
+bool SupabaseManager::service_reachable() const {
+    if (!client_) return false;
+    try {
+        client_->probe();
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
 }
