@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "core/auth/browser.h"
+#include "core/auth/local_account_service.h"
 #include "core/console.h"
 
 namespace kestrova {
@@ -22,12 +23,22 @@ std::string first_set(const std::string& configured, const char* variable) {
 SupabaseManager::SupabaseManager(std::optional<AppConfig> config) {
     const AppConfig loaded = config ? std::move(*config) : load_config();
     session_ = loaded.auth;
-    const std::string url = first_set(loaded.supabase.url, "SUPABASE_URL");
-    const std::string key = first_set(loaded.supabase.anon_key, "SUPABASE_ANON_KEY");
+    std::string url = first_set(loaded.supabase.url, "SUPABASE_URL");
+    std::string key = first_set(loaded.supabase.anon_key, "SUPABASE_ANON_KEY");
+    // Without a configured service, the one this program started, with its own page.
+    const std::optional<OwnAccountService> own = url.empty() ? own_account_service() : std::nullopt;
+    if (own) {
+        url = own->url;
+        key = own->anon_key;
+    }
     if (url.empty() || key.empty()) {
         console::print(console::Category::Auth, "Warning: Supabase credentials not found.");
     } else {
         client_.emplace(url, key);
+    }
+    if (own) {
+        login_url_ = own->url + "/signin?next=/callback";
+        return;
     }
     login_url_ = environment("KESTROVA_LOGIN_URL");
     if (login_url_.empty()) login_url_ = loaded.auth.login_url;
