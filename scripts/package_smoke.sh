@@ -12,6 +12,13 @@ package="$(ls "$PWD"/build/kestrova_*.deb)"
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --reinstall "$package" >/dev/null
 echo "[package] installed $(basename "$package")"
 
+# The account service beside the program, and metadata software centres accept.
+[ -x /usr/lib/kestrova/kestrova_account_service ] || {
+  echo "[package] the account service is not installed beside the program"; exit 1; }
+appstreamcli validate --no-net /usr/share/metainfo/io.kestrova.Kestrova.metainfo.xml >/dev/null || {
+  echo "[package] the AppStream metadata does not validate"
+  appstreamcli validate --no-net /usr/share/metainfo/io.kestrova.Kestrova.metainfo.xml; exit 1; }
+
 version="$(kestrova --version)"
 [ "$version" = "kestrova 1.0.0-PRO" ] || { echo "[package] unexpected version: $version"; exit 1; }
 

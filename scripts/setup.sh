@@ -14,7 +14,7 @@ PACKAGES=(
   libtomlplusplus-dev nlohmann-json3-dev libsodium-dev libcpp-httplib-dev libssl-dev
   xvfb xauth xdotool imagemagick libxcb1-dev fonts-inter fonts-jetbrains-mono fonts-noto-color-emoji
   libbenchmark-dev libgtest-dev
-  clang libclang-rt-14-dev clang-format dpkg-dev
+  clang libclang-rt-14-dev clang-format dpkg-dev appstream
   mingw-w64 wine wine64
   chromium chromium-driver
 )
