@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/auth/supabase_manager.h"
+#include "core/console.h"
 #include "gui/kit/widgets/custom_title_bar.h"
 #include "gui/login/background_call.h"
 #include "gui/login/login_overlay.h"
@@ -63,6 +64,10 @@ void MainWindow::_on_sign_in_checked(int check, SessionCheck result) {
     }
     set_sign_in_offline(result == SessionCheck::Unreachable);
     if (login_overlay_ && login_overlay_->checking()) {
+        console::print(console::Category::Auth,
+                       result == SessionCheck::Valid
+                           ? "[MainWindow] The stored sign-in is valid."
+                           : "[MainWindow] The sign-in service does not answer: working offline.");
         login_overlay_->reset();
         login_overlay_->hide();
         set_navigation_locked(false);
@@ -103,11 +108,13 @@ void MainWindow::_show_login_overlay() {
     ensure_login_overlay();
     if (!login_overlay_->isVisible() || login_overlay_->checking()) login_overlay_->reset();
     show_overlay_on_top();
+    console::print(console::Category::Auth, "[MainWindow] Sign-in required: the window is locked.");
     login_overlay_->sign_in_button()->setFocus();
     login_overlay_->check_service();
 }
 
 void MainWindow::_on_login_success() {
+    console::print(console::Category::Auth, "[MainWindow] Signed in: the window is unlocked.");
     ++sign_in_check_;
     set_sign_in_offline(false);
     set_navigation_locked(false);
