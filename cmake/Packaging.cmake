@@ -1,11 +1,12 @@
-# `cpack -G DEB` in the build folder makes an installable Debian package: the program
-# and its resources folder in /usr/lib/kestrova (it looks for its resources beside
-# itself), a `kestrova` command, a desktop entry and an icon. Library dependencies
-# are read off the program by dpkg-shlibdeps.
+# `cpack -G DEB` in the build folder makes an installable Debian package: the program,
+# the account service it starts when no hosted one is configured, and its resources
+# folder in /usr/lib/kestrova (it looks for both beside itself), a `kestrova`
+# command, a desktop entry, an icon and AppStream metadata. Library dependencies are
+# read off the programs by dpkg-shlibdeps.
 include(GNUInstallDirs)
 
 set(KESTROVA_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/kestrova)
-install(TARGETS kestrova RUNTIME DESTINATION ${KESTROVA_INSTALL_DIR})
+install(TARGETS kestrova kestrova_account_service RUNTIME DESTINATION ${KESTROVA_INSTALL_DIR})
 install(DIRECTORY ${KESTROVA_BIN_DIR}/resources DESTINATION ${KESTROVA_INSTALL_DIR})
 
 file(CREATE_LINK ../${KESTROVA_INSTALL_DIR}/kestrova ${CMAKE_BINARY_DIR}/kestrova-command SYMBOLIC)
@@ -15,6 +16,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/kestrova.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/kestrova.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/io.kestrova.Kestrova.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(CPACK_PACKAGE_NAME kestrova)
 set(CPACK_PACKAGE_VENDOR Kestrova)

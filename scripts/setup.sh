@@ -12,9 +12,9 @@ PACKAGES=(
   libmupdf-dev libmujs-dev libjbig2dec0-dev libopenjp2-7-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev libgumbo-dev zlib1g-dev mupdf-tools
   libtomlplusplus-dev nlohmann-json3-dev libsodium-dev libcpp-httplib-dev libssl-dev
-  xvfb xauth xdotool imagemagick libxcb1-dev fonts-inter fonts-jetbrains-mono fonts-noto-color-emoji
+  xvfb xauth xdotool imagemagick curl jq libxcb1-dev fonts-inter fonts-jetbrains-mono fonts-noto-color-emoji
   libbenchmark-dev libgtest-dev
-  clang libclang-rt-14-dev clang-format dpkg-dev
+  clang libclang-rt-14-dev clang-format dpkg-dev appstream
   mingw-w64 wine wine64
   chromium chromium-driver
 )

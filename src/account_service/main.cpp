@@ -1,7 +1,9 @@
 // kestrova_account_service --data DIR --anon-key KEY [--port N] [--ready-file FILE]
-//                          [--access-token-seconds N]
+//                          [--access-token-seconds N] [--stop-when-input-closes]
 // Serves the account API and the sign-in page on 127.0.0.1 until SIGINT or
-// SIGTERM. Prints the address it listens on, and writes it to FILE when asked.
+// SIGTERM, or, when asked, until its standard input closes: the program that
+// starts it holds the other end of that pipe, so the service ends with it even
+// when it is killed. Prints the address it listens on, and writes it to FILE.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -10,6 +12,9 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include "account_service/account_service.h"
 #include "core/console.h"
@@ -22,10 +27,21 @@ std::atomic<bool> quit_requested{false};
 
 void on_signal(int) { quit_requested.store(true); }
 
+// True once standard input has reached its end (or failed): whoever held the
+// other end is gone. What arrives on it is read and dropped.
+bool input_closed() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0) return false;
+    if (input.revents & (POLLERR | POLLNVAL)) return true;
+    char buffer[256];
+    return ::read(STDIN_FILENO, buffer, sizeof buffer) <= 0;
+}
+
 int usage(const std::string& problem) {
-    console::print_error(console::Category::Service, "kestrova_account_service: ", problem,
-                         "\nUsage: kestrova_account_service --data DIR --anon-key KEY [--port N] "
-                         "[--ready-file FILE] [--access-token-seconds N]");
+    console::print_error(
+        console::Category::Service, "kestrova_account_service: ", problem,
+        "\nUsage: kestrova_account_service --data DIR --anon-key KEY [--port N] "
+        "[--ready-file FILE] [--access-token-seconds N] [--stop-when-input-closes]");
     return 2;
 }
 
@@ -52,8 +68,13 @@ void write_ready_file(const std::filesystem::path& path, const std::string& url)
 int main(int argc, char** argv) {
     kestrova::account::ServiceOptions options;
     std::filesystem::path ready_file;
+    bool stop_when_input_closes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--stop-when-input-closes") {
+            stop_when_input_closes = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage("missing value after " + arg);
         const std::string value = argv[++i];
         long long number = 0;
@@ -79,9 +100,11 @@ int main(int argc, char** argv) {
         kestrova::account::AccountService service(options);
         std::signal(SIGINT, on_signal);
         std::signal(SIGTERM, on_signal);
-        std::thread watcher([&service] {
-            while (!quit_requested.load())
+        std::thread watcher([&service, stop_when_input_closes] {
+            while (!quit_requested.load()) {
+                if (stop_when_input_closes && input_closed()) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
             service.stop();
         });
         console::print(console::Category::Service, "[AccountService] Listening on ",

@@ -10,12 +10,18 @@
 
 #include "core/clock.h"
 #include "core/paths.h"
+#include "core/platform/app_data.h"
 
 namespace kestrova {
 
-std::filesystem::path crash_log_path() {
-    if (is_development_run()) return std::filesystem::current_path() / "crash_log.txt";
-    return executable_dir() / "crash_log.txt";
+std::filesystem::path crash_log_path() { return crash_log_path(is_development_run()); }
+
+std::filesystem::path crash_log_path(bool development_run) {
+    if (development_run) return std::filesystem::current_path() / "crash_log.txt";
+    const std::filesystem::path folder = platform::user_app_data_dir() / "Kestrova";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder / "crash_log.txt";
 }
 
 void log_error(const std::string& message) { log_error(message, crash_log_path()); }

@@ -6,9 +6,10 @@
 
 namespace kestrova {
 
-// Beside the executable for an installed program, the working folder in a
-// development run.
+// In the user's data folder (made when missing) for an installed program, whose
+// own folder the user cannot write to; the working folder in a development run.
 std::filesystem::path crash_log_path();
+std::filesystem::path crash_log_path(bool development_run);
 
 // Appends "[YYYY-MM-DD HH:MM:SS.ffffff] {message}\n". A failure to write is
 // ignored so that whatever follows still happens.

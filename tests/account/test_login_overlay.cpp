@@ -1,6 +1,8 @@
 // The lock screen and the main window's sign-in gate, against the real account
 // service and the real callback server on port 54321; the browser is a seam
 // that records the addresses it is asked to open.
+#include <httplib.h>
+
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,10 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <thread>
 
 #include "account/account_fixture.h"
 #include "core/auth/browser.h"
 #include "core/auth/supabase_manager.h"
+#include "core/error.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/login/login_overlay.h"
@@ -55,6 +59,55 @@ void verify_locked_state(const LoginOverlay& overlay) {
     QVERIFY(!overlay.callback_server());
 }
 
+// The lock covers everything below the title bar and nothing of it, so the
+// window can still be moved, minimised, maximised and closed.
+void verify_title_bar_uncovered(const MainWindow& window, const LoginOverlay& overlay) {
+    const auto* bar = window.findChild<QWidget*>("titleBar");
+    QVERIFY(bar);
+    const int below_bar = bar->mapTo(&window, QPoint(0, bar->height())).y();
+    QCOMPARE(below_bar, bar->height());
+    QCOMPARE(overlay.geometry(), window.rect().adjusted(0, below_bar, 0, 0));
+    for (const char* name : {"minimizeButton", "maximizeButton", "closeButton"}) {
+        auto* button = window.findChild<QPushButton*>(name);
+        QVERIFY(button);
+        const QPoint centre = button->mapTo(&window, button->rect().center());
+        QCOMPARE(window.childAt(centre), button);
+    }
+    QCOMPARE(window.childAt(bar->mapTo(&window, QPoint(5, 5))), bar);
+}
+
+// Answers every auth route with `status` and a JSON error, on a given port.
+class RefusingService {
+public:
+    RefusingService(int port, int status) {
+        const auto answer = [status](const httplib::Request&, httplib::Response& response) {
+            response.status = status;
+            response.set_content(R"({"msg":"refused"})", "application/json");
+        };
+        server_.Get(".*", answer);
+        server_.Post(".*", answer);
+        if (!server_.bind_to_port("127.0.0.1", port)) throw Error("port taken");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~RefusingService() {
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        server_.stop();
+        thread_.join();
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+};
+
+AppConfig with_stored_session(AppConfig config, const std::string& access,
+                              const std::string& refresh) {
+    config.auth.access_token = access;
+    config.auth.refresh_token = refresh;
+    config.auth.user_id = "stored-user";
+    return config;
+}
+
 }  // namespace
 
 class LoginOverlayTest : public QObject {
@@ -75,6 +128,10 @@ private Q_SLOTS:
     void taken_port_opens_no_browser();
     void covers_the_parent_when_resized();
     void gate_locks_until_signed_in_and_after_sign_out();
+    void start_up_check_data();
+    void start_up_check();
+    void offline_retry_still_locks_a_rejected_token();
+    void unreachable_service_is_named_on_the_lock();
 
 private:
     AppConfig config() const {
@@ -272,9 +329,13 @@ void LoginOverlayTest::gate_locks_until_signed_in_and_after_sign_out() {
                              SIGN_IN_TIMEOUT_MS);
     LoginOverlay& overlay = *window.login_overlay();
     QVERIFY(window.navigation_locked());
-    QCOMPARE(overlay.geometry(), window.rect());
+    verify_title_bar_uncovered(window, overlay);
     window.resize(1700, 1000);
-    QCOMPARE(overlay.geometry(), window.rect());
+    verify_title_bar_uncovered(window, overlay);
+    // The bar's buttons take the mouse through the lock.
+    QTest::mouseClick(window.findChild<QPushButton*>("maximizeButton"), Qt::LeftButton);
+    QTRY_VERIFY(window.isMaximized());
+    verify_title_bar_uncovered(window, overlay);
 
     QStringList boxes;
     MessageBox::set_handler([&](const MessageBoxRequest& request) {
@@ -319,6 +380,116 @@ void LoginOverlayTest::gate_locks_until_signed_in_and_after_sign_out() {
         verify_locked_state(overlay);
     }
     MessageBox::set_handler(nullptr);
+}
+
+void LoginOverlayTest::start_up_check_data() {
+    QTest::addColumn<QString>("service");  // "valid", "rejected", "down", "silent"
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("offline");
+    QTest::newRow("valid session") << "valid" << false << false;
+    QTest::newRow("rejected token") << "rejected" << true << false;
+    QTest::newRow("service down") << "down" << false << true;
+    QTest::newRow("service silent") << "silent" << false << true;
+}
+
+// A stored session is checked behind "Checking sign-in…" with the navigation
+// locked; only a rejected one locks the window, while a service that does not
+// answer leaves it in use offline, with a retry every five minutes.
+void LoginOverlayTest::start_up_check() {
+    QFETCH(QString, service);
+    QFETCH(bool, locked);
+    QFETCH(bool, offline);
+    QTcpServer silent;
+    AppConfig stored = config();
+    const auto session = service_->sign_up(service.toStdString() + "@check.test");
+    if (service == "valid") {
+        stored = with_stored_session(stored, session["access_token"], session["refresh_token"]);
+    } else if (service == "rejected") {
+        stored = with_stored_session(
+            stored,
+            forged_token(account::SigningKey{}, session, QDateTime::currentSecsSinceEpoch() + 600),
+            "not-a-refresh-token");
+    } else {
+        stored = with_stored_session(stored, "some.access.token", "some-refresh");
+        int port = free_port();
+        if (service == "silent") {
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            port = silent.serverPort();
+        }
+        stored.supabase.url = "http://127.0.0.1:" + std::to_string(port);
+    }
+    SupabaseManager manager(stored);
+    test::TempFacade store;
+    MainWindow window(&store.db, AppConfig{});
+    window.set_supabase_manager(&manager);
+    window.resize(1400, 900);
+    window.show();
+
+    window._check_auth();
+    QVERIFY(window.login_overlay() && window.login_overlay()->isVisible());
+    LoginOverlay& overlay = *window.login_overlay();
+    QVERIFY(overlay.checking());
+    QCOMPARE(overlay.subtitle_label()->text(), QString("Checking sign-in…"));
+    QVERIFY(overlay.sign_in_button()->isHidden());
+    QVERIFY(window.navigation_locked());
+    verify_title_bar_uncovered(window, overlay);
+
+    // The check ends by the deadline whatever the service does.
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay.checking(), MainWindow::SIGN_IN_CHECK_DEADLINE_MS * 2);
+    QCOMPARE(overlay.isVisible(), locked);
+    QCOMPARE(window.navigation_locked(), locked);
+    if (locked) verify_locked_state(overlay);
+    QCOMPARE(window.sign_in_offline(), offline);
+    QCOMPARE(window.sign_in_retry_timer().isActive(), offline);
+    if (offline) QCOMPARE(window.sign_in_retry_timer().interval(), 5 * 60 * 1000);
+    QTRY_COMPARE(window.status_line()->text().contains("OFFLINE"), offline);
+    // The stored session is kept for offline use, and dropped by nobody.
+    QCOMPARE(manager.session().access_token, stored.auth.access_token);
+}
+
+void LoginOverlayTest::offline_retry_still_locks_a_rejected_token() {
+    const int port = free_port();
+    AppConfig stored = with_stored_session(config(), "some.access.token", "some-refresh");
+    stored.supabase.url = "http://127.0.0.1:" + std::to_string(port);
+    SupabaseManager manager(stored);
+    test::TempFacade store;
+    MainWindow window(&store.db, AppConfig{});
+    window.set_supabase_manager(&manager);
+    window.show();
+    window._check_auth();
+    QTRY_VERIFY_WITH_TIMEOUT(window.sign_in_offline(), SIGN_IN_TIMEOUT_MS);
+    QVERIFY(!window.navigation_locked());
+
+    // The service is back and knows the token no more.
+    RefusingService back(port, 401);
+    window._retry_sign_in_check();
+    QTRY_VERIFY_WITH_TIMEOUT(window.login_overlay()->isVisible(), SIGN_IN_TIMEOUT_MS);
+    verify_locked_state(*window.login_overlay());
+    QVERIFY(window.navigation_locked());
+    QVERIFY(!window.sign_in_offline());
+    QVERIFY(!window.sign_in_retry_timer().isActive());
+    QVERIFY(!window.status_line()->text().contains("OFFLINE"));
+}
+
+void LoginOverlayTest::unreachable_service_is_named_on_the_lock() {
+    AppConfig nowhere = config();
+    const std::string address = "http://127.0.0.1:" + std::to_string(free_port());
+    nowhere.supabase.url = address;
+    SupabaseManager manager(nowhere);
+    test::TempFacade store;
+    MainWindow window(&store.db, AppConfig{});
+    window.set_supabase_manager(&manager);
+    window.show();
+    window._check_auth();
+    QVERIFY(window.login_overlay() && window.login_overlay()->isVisible());
+    const QString unreachable =
+        QString("Cannot reach the sign-in service at %1.").arg(QString::fromStdString(address));
+    QTRY_COMPARE_WITH_TIMEOUT(window.login_overlay()->subtitle_label()->text(), unreachable,
+                              SIGN_IN_TIMEOUT_MS);
+    // Starting the sign-in says it again once the page cannot load.
+    QTest::mouseClick(window.login_overlay()->sign_in_button(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(window.login_overlay()->subtitle_label()->text(), unreachable,
+                              SIGN_IN_TIMEOUT_MS);
 }
 
 KESTROVA_TEST(LoginOverlayTest);

@@ -3,6 +3,7 @@
 // services that are down or answer garbage.
 #include <httplib.h>
 
+#include <QTcpServer>
 #include <QTest>
 #include <chrono>
 #include <fstream>
@@ -16,6 +17,8 @@
 
 using namespace kestrova;
 using namespace kestrova::test;
+
+Q_DECLARE_METATYPE(kestrova::SessionCheck)
 
 namespace {
 
@@ -32,16 +35,17 @@ AppConfig with_session(AppConfig config, const std::string& access, const std::s
     return config;
 }
 
-// A server on a free port that answers every request with text that is not JSON.
+// A server on a free port that answers every request with text that is not JSON,
+// with the given status.
 class GarbageService {
 public:
-    GarbageService() {
-        server_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+    explicit GarbageService(int status = 200) {
+        const auto answer = [status](const httplib::Request&, httplib::Response& response) {
+            response.status = status;
             response.set_content("<html>{{{ not json", "application/json");
-        });
-        server_.Post(".*", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("<html>{{{ not json", "application/json");
-        });
+        };
+        server_.Get(".*", answer);
+        server_.Post(".*", answer);
         port_ = free_port();
         server_.bind_to_port("127.0.0.1", port_);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -168,27 +172,51 @@ void SupabaseManagerTest::reused_refresh_token_fails() {
 }
 
 void SupabaseManagerTest::unreachable_or_garbage_service_data() {
-    QTest::addColumn<bool>("garbage");
-    QTest::newRow("down") << false;
-    QTest::newRow("garbage") << true;
+    QTest::addColumn<QString>("kind");  // "down", "silent", or the status of a garbage answer
+    QTest::addColumn<SessionCheck>("check");
+    QTest::addColumn<QString>("line");  // what the console says
+    // Nothing that answers says anything of the session: it stays for offline use.
+    QTest::newRow("down") << "down" << SessionCheck::Unreachable << "Sign-in service unreachable: ";
+    QTest::newRow("silent") << "silent" << SessionCheck::Unreachable
+                            << "Sign-in service unreachable: ";
+    QTest::newRow("unavailable (503)")
+        << "503" << SessionCheck::Unreachable << "Sign-in service unreachable: ";
+    QTest::newRow("bad gateway (502)")
+        << "502" << SessionCheck::Unreachable << "Sign-in service unreachable: ";
+    // An answer that is no session, or a refusal, is one.
+    QTest::newRow("garbage") << "200" << SessionCheck::Invalid << "Failed to refresh session: ";
+    QTest::newRow("rejected") << "401" << SessionCheck::Invalid << "Failed to refresh session: ";
 }
 
 void SupabaseManagerTest::unreachable_or_garbage_service() {
-    QFETCH(bool, garbage);
+    QFETCH(QString, kind);
+    QFETCH(SessionCheck, check);
+    QFETCH(QString, line);
     std::unique_ptr<GarbageService> junk;
+    QTcpServer silent;
     AppConfig config = with_session(AppConfig{}, "some.access.token", "some-refresh");
     config.supabase.anon_key = "key";
-    if (garbage) {
-        junk = std::make_unique<GarbageService>();
-        config.supabase.url = junk->url();
-    } else {
+    if (kind == "down") {
         config.supabase.url = "http://127.0.0.1:" + std::to_string(free_port());
+    } else if (kind == "silent") {
+        // Takes the connection and the request, and never answers.
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        config.supabase.url = "http://127.0.0.1:" + std::to_string(silent.serverPort());
+    } else {
+        junk = std::make_unique<GarbageService>(kind.toInt());
+        config.supabase.url = junk->url();
     }
     SupabaseManager manager(config);
     ConsoleCapture capture;
-    QVERIFY(!manager.is_authenticated());
-    QVERIFY(capture.text().find("Failed to refresh session: ") != std::string::npos);
+    QCOMPARE(manager.check_session(std::chrono::milliseconds(500)), check);
+    QVERIFY2(capture.text().find(line.toStdString()) != std::string::npos, capture.text().c_str());
+    QVERIFY(capture.text().find("some-refresh") == std::string::npos);
     QCOMPARE(manager.session().access_token, std::string("some.access.token"));
+    QCOMPARE(manager.session().refresh_token, std::string("some-refresh"));
+    if (kind != "silent") {
+        QCOMPARE(manager.service_reachable(), kind != "down");
+        QVERIFY(!manager.is_authenticated());
+    }
 }
 
 void SupabaseManagerTest::missing_credentials_come_from_the_environment() {

@@ -1,5 +1,6 @@
 // Start-up pieces: the crash log, the .env loader and the instance scan against
 // real child processes.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -39,6 +40,8 @@ class StartupTest : public QObject {
 private Q_SLOTS:
     void crash_log_appends_entries();
     void crash_log_write_failure_is_ignored();
+    void crash_log_is_where_the_user_can_write_data();
+    void crash_log_is_where_the_user_can_write();
     void dotenv_first_file_up_the_tree();
     void dotenv_keeps_existing_variables_and_skips_junk();
     void instance_scan_ends_only_other_instances();
@@ -68,6 +71,27 @@ void StartupTest::crash_log_write_failure_is_ignored() {
     write_text(dir.path() + "/file", "x");
     log_error("Runtime Error: lost", (dir.path() + "/file/crash_log.txt").toStdString());
     QVERIFY(!QFile::exists(dir.path() + "/file/crash_log.txt"));
+}
+
+void StartupTest::crash_log_is_where_the_user_can_write_data() {
+    QTest::addColumn<bool>("development_run");
+    QTest::addColumn<QString>("folder");  // below the test's private home
+    QTest::newRow("installed program") << false << "/.local/share/Kestrova";
+    QTest::newRow("development run") << true << "";
+}
+
+// An installed program's own folder (/usr/lib/kestrova) is not the user's to write:
+// its log goes to the user's data folder, which is made when missing.
+void StartupTest::crash_log_is_where_the_user_can_write() {
+    QFETCH(bool, development_run);
+    QFETCH(QString, folder);
+    QDir(QDir::homePath() + "/.local/share/Kestrova").removeRecursively();
+    const QString base = development_run ? QDir::currentPath() : QDir::homePath() + folder;
+    const std::filesystem::path log = crash_log_path(development_run);
+    QCOMPARE(QString::fromStdString(log.string()), base + "/crash_log.txt");
+    log_error("Runtime Error: kept", log);
+    QVERIFY(read_text(QString::fromStdString(log.string())).contains("] Runtime Error: kept"));
+    std::filesystem::remove(log);
 }
 
 void StartupTest::dotenv_first_file_up_the_tree() {

@@ -231,7 +231,8 @@ void MainWindowTest::runtime_failure_is_logged_and_boxed() {
 
     QCOMPARE(boxes.size(), 4);
     QCOMPARE(boxes[0], QString("Kestrova Crash"));
-    QCOMPARE(boxes[1], QString("Critical Error:\nboom\n\nSee crash_log.txt"));
+    QCOMPARE(boxes[1],
+             "Critical Error:\nboom\n\nSee " + QString::fromStdString(crash_log_path().string()));
     QFile log(QString::fromStdString(crash_log_path().string()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());

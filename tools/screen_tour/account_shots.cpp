@@ -10,9 +10,11 @@ std::vector<Shot> account_shots() {
                  tour.show(ScreenIndex::Dashboard);
                  tour.window()._show_login_overlay();
                  LoginOverlay* overlay = tour.window().login_overlay();
-                 if (!overlay || !overlay->isVisible() ||
-                     overlay->geometry() != tour.window().rect()) {
-                     throw Error("the lock screen does not cover the window");
+                 // Everything below the title bar, which keeps working.
+                 const QRect window = tour.window().rect();
+                 if (!overlay || !overlay->isVisible() || overlay->geometry().top() <= 0 ||
+                     overlay->geometry() != window.adjusted(0, overlay->geometry().top(), 0, 0)) {
+                     throw Error("the lock screen does not cover the window below its title bar");
                  }
              },
              // The shots after this one show an unlocked window again.

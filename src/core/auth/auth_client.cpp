@@ -1,5 +1,7 @@
 #include "core/auth/auth_client.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -104,8 +106,11 @@ std::optional<AuthUser> read_user(const json& object) {
     return user;
 }
 
+bool is_unavailable(int status) { return status == 502 || status == 503 || status == 504; }
+
 Reply send(const QUrl& url, const std::string& anon_key, const std::string* bearer,
-           const QByteArray* post_body, std::chrono::milliseconds timeout) {
+           const QByteArray* post_body, std::chrono::milliseconds timeout,
+           bool any_status = false) {
     check_header_value(anon_key, "sign-in service key");
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
@@ -125,6 +130,8 @@ Reply send(const QUrl& url, const std::string& anon_key, const std::string* bear
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
+    QTimer connect_deadline;
+    connect_deadline.setSingleShot(true);
     bool timed_out = false;
     QNetworkReply* reply = nullptr;
     if (post_body) {
@@ -134,25 +141,35 @@ Reply send(const QUrl& url, const std::string& anon_key, const std::string* bear
         reply = manager.get(request);
     }
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+    const auto give_up = [&] {
         timed_out = true;
         reply->abort();
-    });
+    };
+    QObject::connect(&deadline, &QTimer::timeout, &loop, give_up);
+    // A host that swallows the connection would otherwise hold the caller for the
+    // whole request time.
+    QObject::connect(&connect_deadline, &QTimer::timeout, &loop, give_up);
+    QObject::connect(reply, &QNetworkReply::requestSent, &connect_deadline, &QTimer::stop);
     deadline.start(timeout);
+    connect_deadline.start(std::min(timeout, AuthClient::CONNECT_TIMEOUT));
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
+    connect_deadline.stop();
 
     const QString shown = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
     if (timed_out) {
-        throw Error("The sign-in service at " + shown.toStdString() + " did not answer in time.");
+        throw ServiceUnreachable("The sign-in service at " + shown.toStdString() +
+                                 " did not answer in time.");
     }
     Reply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.body = reply->readAll();
     if (result.status == 0 || (result.status < 300 && reply->error() != QNetworkReply::NoError)) {
-        throw Error("Could not reach the sign-in service at " + shown.toStdString() + ": " +
-                    reply->errorString().toStdString());
+        throw ServiceUnreachable("Could not reach the sign-in service at " + shown.toStdString() +
+                                 ": " + reply->errorString().toStdString());
     }
+    if (any_status) return result;
+    if (is_unavailable(result.status)) throw ServiceUnreachable(error_text(result));
     if (result.status < 200 || result.status >= 300) throw Error(error_text(result));
     return result;
 }
@@ -189,6 +206,15 @@ std::optional<AuthSession> AuthClient::refresh_session(const std::string& refres
 void AuthClient::sign_out(const std::string& access_token) const {
     const QByteArray empty("{}");
     send(endpoint(url_, QStringLiteral("logout")), anon_key_, &access_token, &empty, timeout_);
+}
+
+void AuthClient::probe() const {
+    send(endpoint(url_, QStringLiteral("health")), anon_key_, nullptr, nullptr,
+         std::min(timeout_, PROBE_TIMEOUT), true);
+}
+
+AuthClient AuthClient::with_timeout(std::chrono::milliseconds timeout) const {
+    return AuthClient(url_, anon_key_, timeout);
 }
 
 }  // namespace kestrova

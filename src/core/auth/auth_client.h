@@ -8,7 +8,17 @@
 #include <optional>
 #include <string>
 
+#include "core/error.h"
+
 namespace kestrova {
+
+// The service gave no answer at all: nothing listens, the connection failed or
+// timed out, or it said it cannot serve now (502, 503, 504). Unlike a rejected
+// token, this says nothing about whether the session is still valid.
+class ServiceUnreachable : public Error {
+public:
+    using Error::Error;
+};
 
 struct AuthUser {
     std::string id;
@@ -24,15 +34,19 @@ struct AuthSession {
 class AuthClient {
 public:
     static constexpr std::chrono::milliseconds DEFAULT_TIMEOUT{15'000};
+    // A service that has not taken the request by then is taken for unreachable.
+    static constexpr std::chrono::milliseconds CONNECT_TIMEOUT{3'000};
+    static constexpr std::chrono::milliseconds PROBE_TIMEOUT{5'000};
 
     // `url` is the project address ("https://xyz.supabase.co"); `anon_key` its
     // public client key. Tokens go only into headers and bodies, never into texts.
+    // `timeout` bounds each whole request.
     AuthClient(std::string url, std::string anon_key,
                std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
     // The user the access token belongs to; absent when the service answers
     // without one. Throws kestrova::Error for a rejected or expired token, an
-    // unreachable service and a reply that is not JSON.
+    // unreachable service (ServiceUnreachable) and a reply that is not JSON.
     std::optional<AuthUser> get_user(const std::string& access_token) const;
 
     // A new session for the refresh token (which the service then retires);
@@ -41,6 +55,13 @@ public:
 
     // Ends the session the access token belongs to at the service. Throws like get_user.
     void sign_out(const std::string& access_token) const;
+
+    // Whether anything answers at the service's address (any HTTP status counts).
+    // Throws ServiceUnreachable when nothing does, kestrova::Error for a bad address.
+    void probe() const;
+
+    // The same service with another bound on each request.
+    AuthClient with_timeout(std::chrono::milliseconds timeout) const;
 
     const std::string& url() const { return url_; }
 

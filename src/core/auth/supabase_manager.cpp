@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "core/auth/browser.h"
+#include "core/auth/local_account_service.h"
 #include "core/console.h"
 
 namespace kestrova {
@@ -22,12 +23,22 @@ std::string first_set(const std::string& configured, const char* variable) {
 SupabaseManager::SupabaseManager(std::optional<AppConfig> config) {
     const AppConfig loaded = config ? std::move(*config) : load_config();
     session_ = loaded.auth;
-    const std::string url = first_set(loaded.supabase.url, "SUPABASE_URL");
-    const std::string key = first_set(loaded.supabase.anon_key, "SUPABASE_ANON_KEY");
+    std::string url = first_set(loaded.supabase.url, "SUPABASE_URL");
+    std::string key = first_set(loaded.supabase.anon_key, "SUPABASE_ANON_KEY");
+    // Without a configured service, the one this program started, with its own page.
+    const std::optional<OwnAccountService> own = url.empty() ? own_account_service() : std::nullopt;
+    if (own) {
+        url = own->url;
+        key = own->anon_key;
+    }
     if (url.empty() || key.empty()) {
         console::print(console::Category::Auth, "Warning: Supabase credentials not found.");
     } else {
         client_.emplace(url, key);
+    }
+    if (own) {
+        login_url_ = own->url + "/signin?next=/callback";
+        return;
     }
     login_url_ = environment("KESTROVA_LOGIN_URL");
     if (login_url_.empty()) login_url_ = loaded.auth.login_url;
@@ -36,31 +47,54 @@ SupabaseManager::SupabaseManager(std::optional<AppConfig> config) {
 
 SupabaseManager::~SupabaseManager() { wait_for_sign_out(); }
 
-bool SupabaseManager::is_authenticated() {
-    if (!client_) return false;
+bool SupabaseManager::is_authenticated() { return check_session() == SessionCheck::Valid; }
+
+SessionCheck SupabaseManager::check_session(std::chrono::milliseconds timeout) {
+    if (!client_) return SessionCheck::Invalid;
     const std::string access_token = session().access_token;
-    if (access_token.empty()) return false;
+    if (access_token.empty()) return SessionCheck::Invalid;
+    const AuthClient client = client_->with_timeout(timeout);
     try {
-        return client_->get_user(access_token).has_value();
+        return client.get_user(access_token) ? SessionCheck::Valid : SessionCheck::Invalid;
+    } catch (const ServiceUnreachable& error) {
+        console::print(console::Category::Auth, "Sign-in service unreachable: ", error.what());
+        return SessionCheck::Unreachable;
     } catch (const std::exception&) {
         // Expired or rejected: the refresh token may still give a session.
-        return refresh_session();
+        return refresh_with(client);
     }
 }
 
 bool SupabaseManager::refresh_session() {
+    return client_ && refresh_with(*client_) == SessionCheck::Valid;
+}
+
+SessionCheck SupabaseManager::refresh_with(const AuthClient& client) {
     const std::string refresh_token = session().refresh_token;
-    if (!client_ || refresh_token.empty()) return false;
+    if (refresh_token.empty()) return SessionCheck::Invalid;
     try {
-        const std::optional<AuthSession> fresh = client_->refresh_session(refresh_token);
-        if (!fresh) return false;
+        const std::optional<AuthSession> fresh = client.refresh_session(refresh_token);
+        if (!fresh) return SessionCheck::Invalid;
         AuthConfig updated = session();
         updated.access_token = fresh->access_token;
         updated.refresh_token = fresh->refresh_token;
         save_session(updated);
-        return true;
+        return SessionCheck::Valid;
+    } catch (const ServiceUnreachable& error) {
+        console::print(console::Category::Auth, "Failed to refresh session: ", error.what());
+        return SessionCheck::Unreachable;
     } catch (const std::exception& error) {
         console::print(console::Category::Auth, "Failed to refresh session: ", error.what());
+        return SessionCheck::Invalid;
+    }
+}
+
+bool SupabaseManager::service_reachable() const {
+    if (!client_) return false;
+    try {
+        client_->probe();
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
 }

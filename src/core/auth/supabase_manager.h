@@ -5,6 +5,7 @@
 // from a worker thread. The session values are guarded, so any thread may ask.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,15 @@
 class QThread;
 
 namespace kestrova {
+
+// What the service says of the stored session.
+enum class SessionCheck {
+    Valid,
+    // No session, or one the service rejects: the user has to sign in.
+    Invalid,
+    // The service did not answer; the stored session may well be valid.
+    Unreachable,
+};
 
 class SupabaseManager {
 public:
@@ -35,6 +45,15 @@ public:
     // True when the service knows the stored access token's user, or a refresh
     // with the stored refresh token succeeds.
     bool is_authenticated();
+
+    // Like is_authenticated, but tells a rejected session from a service that
+    // does not answer; each request is bounded by `timeout`.
+    SessionCheck check_session(std::chrono::milliseconds timeout = AuthClient::DEFAULT_TIMEOUT);
+
+    // The service's address ("" without a client).
+    std::string service_url() const { return client_ ? client_->url() : std::string(); }
+    // False when nothing answers at the service's address (or there is no client).
+    bool service_reachable() const;
 
     // Replaces both stored tokens by a fresh session; false (with a console line)
     // on any failure.
@@ -73,6 +92,7 @@ public:
 
 private:
     void save_session(const AuthConfig& session);
+    SessionCheck refresh_with(const AuthClient& client);
 
     mutable std::mutex mutex_;
     AuthConfig session_;

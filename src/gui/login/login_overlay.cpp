@@ -35,12 +35,14 @@ const QString CONFIRMING_TEXT = QStringLiteral("Authenticating session...");
 const QString GRANTED_TEXT = QStringLiteral("Access granted. Initializing...");
 const QString NOT_CONFIRMED_TEXT =
     QStringLiteral("Sign-in could not be confirmed. Please try again.");
+const QString CHECKING_TEXT = QStringLiteral("Checking sign-in…");
 
 constexpr QColor VEIL(10, 10, 10, 230);
 
 struct Confirmation {
     std::optional<AuthUser> user;
     std::string error;
+    bool unreachable = false;
 };
 
 }  // namespace
@@ -112,6 +114,7 @@ LoginOverlay::~LoginOverlay() = default;
 
 void LoginOverlay::reset() {
     ++attempt_;
+    checking_ = false;
     poll_timer_.stop();
     if (fade_) fade_->stop();
     server_.reset();
@@ -121,9 +124,42 @@ void LoginOverlay::reset() {
     subtitle_->setText(LOCKED_TEXT);
     button_->setText(SIGN_IN);
     button_->setEnabled(true);
+    button_->show();
     busy_->hide();
     set_icon(QStringLiteral("lock"), QStringLiteral("accent_blue"));
     update_theme();
+}
+
+void LoginOverlay::keep_uncovered(QWidget* bar) {
+    uncovered_bar_ = bar;
+    cover_parent();
+}
+
+void LoginOverlay::show_checking() {
+    reset();
+    checking_ = true;
+    subtitle_->setText(CHECKING_TEXT);
+    button_->hide();
+    busy_->show();
+}
+
+void LoginOverlay::check_service() {
+    // Without an address there is nothing to reach; the console has said so.
+    if (!manager_.has_client()) return;
+    const int attempt = attempt_;
+    SupabaseManager* manager = &manager_;
+    run_in_background<bool>(
+        this, [manager] { return manager->service_reachable(); },
+        [this, attempt](bool reachable) {
+            // A session being confirmed or granted meanwhile says more than the probe.
+            if (reachable || attempt != attempt_ || checking_ || !button_->isEnabled()) return;
+            subtitle_->setText(unreachable_text());
+        });
+}
+
+QString LoginOverlay::unreachable_text() const {
+    return QStringLiteral("Cannot reach the sign-in service at %1.")
+        .arg(QString::fromStdString(manager_.service_url()));
 }
 
 void LoginOverlay::_start_login() {
@@ -142,6 +178,7 @@ void LoginOverlay::_start_login() {
     try {
         server_ = manager_.start_login_flow();
         poll_timer_.start();
+        check_service();
     } catch (const std::system_error& error) {
         // No browser: the session would go to whoever listens on the port.
         server_.reset();
@@ -181,6 +218,9 @@ void LoginOverlay::_handle_auth_success(const CallbackRecord& record) {
             Confirmation result;
             try {
                 result.user = manager->get_user(token);
+            } catch (const ServiceUnreachable& error) {
+                result.error = error.what();
+                result.unreachable = true;
             } catch (const std::exception& error) {
                 result.error = error.what();
             }
@@ -191,6 +231,11 @@ void LoginOverlay::_handle_auth_success(const CallbackRecord& record) {
             if (!result.error.empty()) {
                 console::print(console::Category::Auth,
                                "[LoginOverlay] Sign-in not confirmed: ", result.error);
+            }
+            if (result.unreachable) {
+                server_.reset();
+                _show_failure(unreachable_text());
+                return;
             }
             _confirmed(record, result.user ? std::optional(result.user->id) : std::nullopt);
         });
@@ -292,9 +337,13 @@ bool LoginOverlay::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LoginOverlay::cover_parent() {
-    if (QWidget* parent = parentWidget(); parent && geometry() != parent->rect()) {
-        setGeometry(parent->rect());
+    QWidget* parent = parentWidget();
+    if (!parent) return;
+    QRect covered = parent->rect();
+    if (uncovered_bar_ && uncovered_bar_->isVisibleTo(parent)) {
+        covered.setTop(uncovered_bar_->mapTo(parent, QPoint(0, uncovered_bar_->height())).y());
     }
+    if (geometry() != covered) setGeometry(covered);
 }
 
 }  // namespace kestrova

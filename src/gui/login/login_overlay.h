@@ -1,6 +1,7 @@
-// The lock screen laid over the whole main window until the user has signed in
-// through the browser: it starts the callback server, waits for the session,
-// has the service confirm it, stores it, fades out and reports success.
+// The lock screen laid over the main window until the user has signed in through
+// the browser: it starts the callback server, waits for the session, has the
+// service confirm it, stores it, fades out and reports success. It leaves the
+// window's title bar uncovered, so the window can still be moved and closed.
 #pragma once
 
 #include <QPointer>
@@ -36,6 +37,17 @@ public:
     // server (the next click starts one).
     void reset();
 
+    // Covers the parent only below `bar` (the window's title bar).
+    void keep_uncovered(QWidget* bar);
+
+    // While the stored session is being checked: "Checking sign-in…", no button.
+    void show_checking();
+    bool checking() const { return checking_; }
+
+    // Asks in the background whether the service answers at all, and says so on
+    // the card when it does not.
+    void check_service();
+
     // The button: starts the sign-in, or opens the sign-in page again.
     void _start_login();
     // The poll timer's slot: handles a session once the callback server holds one.
@@ -68,12 +80,15 @@ private:
     void _complete();
     void set_icon(const QString& ligature, const QString& colour_key);
     void cover_parent();
+    QString unreachable_text() const;
 
     SupabaseManager& manager_;
     std::shared_ptr<CallbackServer> server_;
     QTimer poll_timer_;
     // Counts sign-in attempts so a confirmation that arrives after a reset is dropped.
     int attempt_ = 0;
+    bool checking_ = false;
+    QPointer<QWidget> uncovered_bar_;
     QString icon_colour_key_;
     QFrame* card_ = nullptr;
     QLabel* icon_ = nullptr;

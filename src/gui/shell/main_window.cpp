@@ -344,7 +344,7 @@ void MainWindow::_update_status_line() {
             QStringLiteral("CPU: %1%").arg(cpu, 0, 'f', 1),
             QStringLiteral("RAM: %1%").arg(memory, 0, 'f', 1),
             QStringLiteral("PING: 24ms"),
-            QStringLiteral("UPLINK: STABLE"),
+            sign_in_offline_ ? QStringLiteral("OFFLINE") : QStringLiteral("UPLINK: STABLE"),
         };
         status_label_->setTextFormat(Qt::RichText);
         status_label_->setText(pieces.join(separator));

@@ -33,6 +33,7 @@ class PeakGlowOverlay;
 class I18N;
 class LoginOverlay;
 class SupabaseManager;
+enum class SessionCheck;
 class SessionIndicator;
 class SessionPanel;
 class Screen;
@@ -93,9 +94,20 @@ public:
                            const kestrova::FaceLandmarks& landmarks);
 
     // Sign-in gate -------------------------------------------------------------------
+    // The start-up check of a stored session answers within this time; a service
+    // that has not answered by then counts as unreachable.
+    static constexpr int SIGN_IN_CHECK_DEADLINE_MS = 5'000;
+    // While the service is unreachable the check is asked again this often.
+    static constexpr int SIGN_IN_RETRY_MS = 5 * 60 * 1000;
     // Asks the sign-in service off the interface thread whether the stored session
-    // is valid, and shows the lock screen when it is not.
+    // is valid ("Checking sign-in…" over the locked window meanwhile), and shows the
+    // lock screen when it is not. A service that does not answer leaves the stored
+    // session in use: the status line says OFFLINE and the check is retried.
     void _check_auth();
+    void _retry_sign_in_check();
+    bool sign_in_offline() const { return sign_in_offline_; }
+    const QTimer& sign_in_retry_timer() const { return sign_in_retry_; }
+    QLabel* status_line() const { return status_label_; }
     // Lays the lock screen (in its locked state) over the window; navigation locks.
     void _show_login_overlay();
     void _on_login_success();
@@ -129,6 +141,12 @@ private:
     void _on_settings_changed();
     // False when the user keeps a running session open.
     bool close_session();
+    SupabaseManager& sign_in_service() const;
+    void ask_sign_in_service(int check);
+    void _on_sign_in_checked(int check, SessionCheck result);
+    void set_sign_in_offline(bool offline);
+    void ensure_login_overlay();
+    void show_overlay_on_top();
 
     GUIDatabase* db_ = nullptr;
     AppConfig config_;
@@ -166,6 +184,10 @@ private:
     QRect normal_geometry_;
     LoginOverlay* login_overlay_ = nullptr;
     SupabaseManager* supabase_ = nullptr;
+    // Counts sign-in checks, sign-ins and sign-outs: an answer to an older check is dropped.
+    int sign_in_check_ = 0;
+    bool sign_in_offline_ = false;
+    QTimer sign_in_retry_;
 };
 
 }  // namespace kestrova

@@ -14,8 +14,9 @@ int report_runtime_error(const std::string& error, const std::string& trace) {
     const std::string message = "Runtime Error: " + error + "\n" + trace;
     std::cout << message << std::endl;
     log_error(message);
+    // The log's whole path: an installed program keeps it in the user's data folder.
     platform::show_crash_box("Kestrova Crash",
-                             "Critical Error:\n" + error + "\n\nSee crash_log.txt");
+                             "Critical Error:\n" + error + "\n\nSee " + crash_log_path().string());
     return 1;
 }
 

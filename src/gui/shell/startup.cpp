@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <typeinfo>
 
+#include "core/auth/local_account_service.h"
 #include "core/crash_log.h"
 #include "core/dotenv.h"
 #include "core/instance_control.h"
@@ -79,6 +80,11 @@ int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> con
     // which, once the window is up.
     const std::string config_issues =
         config ? std::string() : describe_config_issues(load_config_checked());
+
+    // Sign-in needs a service: without a configured one, the program's own, which
+    // stops with it.
+    const std::unique_ptr<LocalAccountService> own_service =
+        start_own_account_service(config ? *config : load_config());
 
     MainWindow window(db, std::move(config));
     if (window.config().general.maximize_on_startup) {
