@@ -48,12 +48,15 @@ void faults_leave_a_line_in_the_crash_log() {
     }
 }
 
-void runtime_errors_are_appended_beside_the_program() {
-    // An installed program (no build-tree marker) in a folder with a non-ASCII name.
+void runtime_errors_are_appended_in_the_users_data_folder() {
+    // An installed program (no build-tree marker) cannot write beside itself under
+    // Program Files: its log goes to the user's data folder, here one with a
+    // non-ASCII name.
     TempDir folder(L"kestrova-\u674E\u96F7");
+    const ScopedEnv appdata(L"APPDATA", folder.path().wstring());
     Child child(copy_of_self(folder.path(), L"kestrova_logs.exe"), L"child crash-log");
     CHECK_EQ(child.wait(20000), std::optional<DWORD>(0));
-    const std::string text = read_file(folder.path() / "crash_log.txt");
+    const std::string text = read_file(folder.path() / "Kestrova" / "crash_log.txt");
     const std::regex entries(
         R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6}\] Runtime Error: first\nTraceback:\n)"
         R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6}\] Runtime Error: second \xE6\x9D\x8E\n)");
@@ -170,8 +173,8 @@ const Case CRASH_BOX_CASES[] = {
 };
 
 const Case CRASH_CASES[] = {
-    {"crash_runtime_errors_are_appended_beside_the_program",
-     runtime_errors_are_appended_beside_the_program},
+    {"crash_runtime_errors_are_appended_in_the_users_data_folder",
+     runtime_errors_are_appended_in_the_users_data_folder},
     {"crash_faults_leave_a_line_in_the_crash_log", faults_leave_a_line_in_the_crash_log},
 };
 
