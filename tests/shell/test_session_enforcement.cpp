@@ -1,123 +1,12 @@
 // The main window around a study session, on the real window over a real store:
 // the session panel and clock, the locked navigation, the control pages of each
 // phase, the focus log and the peak glow, hardcore mode and its undoing, the abort
-// and close questions, and eye tracking on a recorded camera whose face goes away.
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QLabel>
-#include <QListWidget>
-#include <QPropertyAnimation>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QStackedWidget>
-#include <QTemporaryDir>
-#include <QTest>
-#include <filesystem>
-#include <functional>
-
-#include "ai/ai_fixture.h"
-#include "core/config.h"
-#include "core/database/database.h"
-#include "core/database/statement.h"
-#include "gui/db/gui_database.h"
-#include "gui/dialogs/message_box.h"
-#include "gui/kit/styles.h"
-#include "gui/kit/widgets/biometric_link_card.h"
-#include "gui/kit/widgets/focus_net_graph.h"
-#include "gui/kit/widgets/focus_score_card.h"
-#include "gui/overlay/session_indicator.h"
-#include "gui/session/hardcore_mode.h"
-#include "gui/session/peak_glow_overlay.h"
-#include "gui/session/session_panel.h"
-#include "gui/shell/main_window.h"
-#include "gui/study_session/focus_tracker.h"
-#include "gui/study_session/study_session.h"
-#include "gui/views/study/study_results_view.h"
-#include "gui/views/study/study_selection_view.h"
-#include "gui/views/study_mode_view.h"
-#include "support/console_capture.h"
-#include "support/fake_openai_server.h"
-#include "support/temp_facade.h"
+// and close questions.
+#include "shell/session_fixture.h"
 #include "support/test_registry.h"
-#include "vision/face_video.h"
 
 using namespace kestrova;
-using kestrova::test::ConsoleCapture;
-
-namespace {
-
-// Answers every box with `answer` and keeps the titles.
-struct Boxes {
-    explicit Boxes(QMessageBox::StandardButton answer = QMessageBox::Yes) {
-        MessageBox::set_handler([this, answer](const MessageBoxRequest& request) {
-            titles << request.title;
-            return request.buttons & answer ? answer : QMessageBox::Ok;
-        });
-    }
-    ~Boxes() { MessageBox::set_handler(nullptr); }
-    QStringList titles;
-};
-
-struct SessionFixture {
-    test::TempFacade store;
-    GUIDatabase& db = store.db;
-    std::unique_ptr<MainWindow> window;
-
-    explicit SessionFixture(bool eye_tracking = false) {
-        db.create_subject("Biology");
-        db.create_topic("Biology", "Documents");
-        db.create_card("Biology", "Documents", "Cells", "Cells are small.", "study_text");
-        window = std::make_unique<MainWindow>(&db, AppConfig{});
-        window->resize(1400, 900);
-        study().selection_view()->eye_tracking_check()->setChecked(eye_tracking);
-    }
-    ~SessionFixture() {
-        if (window) window->hardcore_mode().undo();
-    }
-
-    StudyModeView& study() { return *window->study_mode(); }
-    SessionPanel& panel() { return *window->session_panel(); }
-
-    void start() {
-        study().selection_view()->docs_list()->item(0)->setSelected(true);
-        study().selection_view()->start_btn()->click();
-        QVERIFY(study()._session_active());
-    }
-};
-
-bool nav_enabled(MainWindow& window) {
-    for (auto* button : window.findChildren<QPushButton*>("navButton")) {
-        if (!button->isEnabled()) return false;
-    }
-    return true;
-}
-
-// Runs `on_show` whenever the watched widget is shown.
-class ShowWatcher : public QObject {
-public:
-    ShowWatcher(QWidget* widget, std::function<void()> on_show) : on_show_(std::move(on_show)) {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) on_show_();
-        return false;
-    }
-
-private:
-    std::function<void()> on_show_;
-};
-
-void save_hardcore(bool enabled) {
-    AppConfig config = load_config();
-    config.hardcore.enabled = enabled;
-    config.hardcore.always_on_top = true;
-    config.hardcore.fullscreen = true;
-    config.hardcore.block_alt_tab = true;
-    config.hardcore.hide_taskbar = true;
-    save_config(config);
-}
-
-}  // namespace
+using namespace kestrova::test;
 
 class SessionEnforcementTest : public QObject {
     Q_OBJECT
@@ -205,34 +94,6 @@ private Q_SLOTS:
             f.study().results_view()->continue_btn()->click();
             QCOMPARE(f.study().stack()->currentIndex(), int(StudyModeView::SelectionPage));
         }
-    }
-
-    // One camera user at a time: a session cancelled while reading lets the tracker's
-    // camera go before the selection page (whose preview opens the camera) comes back.
-    void cancel_while_reading_hands_the_camera_back() {
-        QTemporaryDir videos;
-        const std::string video =
-            test::write_video(videos.path().toStdString(), "face", {test::face_picture()});
-        test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", video);
-        SessionFixture f(true);
-        f.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        f.window->_navigate(ScreenIndex::StudyMode);
-        f.start();
-        QVERIFY(f.window->study_session().tracker()._camera_worker());
-
-        int shown = 0;
-        bool tracker_held_camera = false;
-        FocusTracker* tracker = &f.window->study_session().tracker();
-        ShowWatcher watcher(f.study().selection_view(), [&shown, &tracker_held_camera, tracker] {
-            ++shown;
-            tracker_held_camera = tracker->_camera_worker() != nullptr;
-        });
-        Boxes yes;
-        f.panel().cancel_reading_btn()->click();
-        QCOMPARE(f.study().stack()->currentIndex(), int(StudyModeView::SelectionPage));
-        QCOMPARE(shown, 1);
-        QVERIFY(!tracker_held_camera);
     }
 
     void abort_asks_first() {
@@ -343,75 +204,6 @@ private Q_SLOTS:
         QVERIFY(f.window->close());
         QVERIFY(!f.study().session_timer()->isActive());
         QVERIFY(!f.window->hardcore_mode().active());
-    }
-
-    // What the tracker measured stays with the session: the row's counts and the
-    // logged distraction events agree.
-    void distractions_are_stored_with_the_session() {
-        test::AiFixture ai;
-        ai.server.reply_with_content(
-            R"({"score": 70, "recalled": ["cells"], "missed": [], "feedback": "Fine."})");
-        AppConfig config = load_config();
-        config.eyetrack.distraction_threshold_seconds = 0.5;
-        save_config(config);
-        QTemporaryDir videos;
-        std::vector<cv::Mat> frames(15, test::face_picture());
-        frames.insert(frames.end(), 150, test::blank_frame());
-        const std::string video = test::write_video(videos.path().toStdString(), "away", frames);
-        test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", video);
-
-        SessionFixture f(true);
-        Boxes boxes;
-        f.start();
-        FocusTracker& tracker = f.window->study_session().tracker();
-        QTRY_VERIFY_WITH_TIMEOUT(tracker.stats().total_distractions >= 2, 20000);
-        QTRY_VERIFY(f.study().material_ready());
-        f.panel().ready_btn()->click();
-        f.panel().finish_btn()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(f.study().stack()->currentIndex(),
-                                  int(StudyModeView::ResultsPage), 15000);
-
-        const std::int64_t id = *f.study()._session_id();
-        Database reader(f.store.path());
-        reader.connect();
-        const Session session = *reader.get_session(id);
-        const std::int64_t logged =
-            sql::query_int(reader.connection(),
-                           "SELECT COUNT(*) FROM eye_tracking_events "
-                           "WHERE session_id = ? AND event_type = 'distraction'",
-                           id)
-                .value_or(0);
-        reader.close();
-        QVERIFY(session.completed);
-        QVERIFY2(logged >= 2, qPrintable(QString::number(logged)));
-        QCOMPARE(session.distraction_count, logged);
-        QCOMPARE(session.total_distractions, logged);
-        QCOMPARE(session.penalty_seconds, 5 * logged);
-        QCOMPARE(session.focus_percentage, std::optional<double>(70.0));
-    }
-
-    // A face, then an empty room: the warning comes up, then the window shakes
-    // and study mode hears of each distraction.
-    void tracking_on_a_recorded_camera() {
-        QTemporaryDir videos;
-        std::vector<cv::Mat> frames(15, test::face_picture());
-        frames.insert(frames.end(), 120, test::blank_frame());
-        const std::string video = test::write_video(videos.path().toStdString(), "away", frames);
-        test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", video);
-
-        SessionFixture f(true);
-        QSignalSpy focus(&f.study(), &StudyModeView::focus_changed);
-        f.start();
-        QVERIFY(!f.panel().camera_card()->isHidden());
-        QVERIFY(f.window->study_session().tracker()._camera_worker());
-        QTRY_VERIFY_WITH_TIMEOUT(f.panel().focus_graph()->values().size() > 5, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.window->session_indicator()->is_focused(), 10000);
-        QVERIFY(f.window->session_indicator()->overlay().isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(focus.count() > 0, 10000);
-
-        f.study()._cancel_session();
-        QVERIFY(!f.window->study_session().tracker()._camera_worker());
-        QVERIFY(!f.window->session_indicator()->overlay().isVisible());
     }
 };
 
