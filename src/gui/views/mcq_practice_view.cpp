@@ -16,11 +16,12 @@
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/file_dialogs.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/kit/background_job.h"
 #include "gui/kit/styles.h"
 #include "gui/views/mcq/generation_page.h"
-#include "gui/views/mcq/generation_worker.h"
 #include "gui/views/mcq/hub_page.h"
 #include "gui/views/mcq/question_file_worker.h"
+#include "gui/views/mcq/question_generation.h"
 #include "gui/views/mcq/question_page.h"
 #include "gui/views/mcq/results_page.h"
 #include "gui/views/mcq/review_page.h"
@@ -95,14 +96,13 @@ MCQPracticeView::MCQPracticeView(GUIDatabase* db, AppConfig* config, QWidget* pa
 
 MCQPracticeView::~MCQPracticeView() {
     // A worker still running is waited for when it is deleted with the view; what it
-    // reports by then has nobody to reach.
+    // reports by then has nobody to reach. A generation job drops its result itself.
     if (file_worker_) file_worker_->disconnect(this);
-    if (generation_worker_) generation_worker_->disconnect(this);
 }
 
 bool MCQPracticeView::is_loading() const { return !file_worker_.isNull(); }
 
-mcq::GenerationWorker* MCQPracticeView::generation_worker() const { return generation_worker_; }
+bool MCQPracticeView::is_generating() const { return !generation_job_.isNull(); }
 
 // Hub -------------------------------------------------------------------------------
 
@@ -342,7 +342,7 @@ void MCQPracticeView::_load_documents(const QString& subject) {
 }
 
 void MCQPracticeView::_generate() {
-    if (generation_worker_) return;
+    if (generation_job_) return;
     QString source;
     if (generation_page_->current_tab() == mcq::GenerationPage::FromText) {
         source = generation_page_->pasted_text();
@@ -364,25 +364,35 @@ void MCQPracticeView::_generate() {
     if (source.trimmed().isEmpty()) return;
 
     generation_page_->set_generating(true);
-    auto* worker = new mcq::GenerationWorker(source, config_ ? config_->openai.api_key : "", this);
-    connect(worker, &mcq::GenerationWorker::finished, this, &MCQPracticeView::_on_generated);
-    connect(worker, &mcq::GenerationWorker::error, this, &MCQPracticeView::_on_generation_error);
-    connect(worker, &mcq::GenerationWorker::finished, worker, &QObject::deleteLater);
-    connect(worker, &mcq::GenerationWorker::error, worker, &QObject::deleteLater);
-    generation_worker_ = worker;
-    worker->start();
+    generation_job_ = BackgroundJob::start(
+        this,
+        [source, api_key = config_ ? config_->openai.api_key : std::string()](const JobStop& stop) {
+            return mcq::generate_practice_questions(source, api_key, stop);
+        },
+        [this](JobResult<GeneratedQuestionSet> result) {
+            if (result.value) {
+                _on_generated(*result.value);
+            } else {
+                _on_generation_error(result.error);
+            }
+        });
 }
 
 void MCQPracticeView::_on_generated(const nlohmann::ordered_json& result) {
-    generation_worker_ = nullptr;
+    finish_generation_job();
     generation_page_->set_generating(false);
     start_quiz(questions_from_generated(result), pending_title_);
 }
 
 void MCQPracticeView::_on_generation_error(const QString& message) {
-    generation_worker_ = nullptr;
+    finish_generation_job();
     generation_page_->set_generating(false);
     MessageBox::critical(this, QStringLiteral("Error"), message);
+}
+
+void MCQPracticeView::finish_generation_job() {
+    if (generation_job_) generation_job_->abandon();
+    generation_job_ = nullptr;
 }
 
 // Look ------------------------------------------------------------------------------
