@@ -10,9 +10,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
 #include "core/config.h"
 #include "core/console.h"
+#include "core/questions/practice_question.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/file_dialogs.h"
 #include "gui/dialogs/message_box.h"
@@ -20,7 +22,6 @@
 #include "gui/kit/styles.h"
 #include "gui/views/mcq/generation_page.h"
 #include "gui/views/mcq/hub_page.h"
-#include "gui/views/mcq/question_file_worker.h"
 #include "gui/views/mcq/question_generation.h"
 #include "gui/views/mcq/question_page.h"
 #include "gui/views/mcq/results_page.h"
@@ -95,12 +96,11 @@ MCQPracticeView::MCQPracticeView(GUIDatabase* db, AppConfig* config, QWidget* pa
 }
 
 MCQPracticeView::~MCQPracticeView() {
-    // A worker still running is waited for when it is deleted with the view; what it
-    // reports by then has nobody to reach. A generation job drops its result itself.
-    if (file_worker_) file_worker_->disconnect(this);
+    // A job still running is waited for when it is deleted with the view; it drops
+    // what it reports by then.
 }
 
-bool MCQPracticeView::is_loading() const { return !file_worker_.isNull(); }
+bool MCQPracticeView::is_loading() const { return !file_job_.isNull(); }
 
 bool MCQPracticeView::is_generating() const { return !generation_job_.isNull(); }
 
@@ -118,25 +118,26 @@ void MCQPracticeView::_upload() {
                                                                QStringLiteral("JSON (*.json)"));
     if (paths.isEmpty()) return;
     const QString title = QFileInfo(paths.first()).fileName();
-    auto* worker = new mcq::QuestionFileWorker(paths.first(), this);
-    connect(worker, &mcq::QuestionFileWorker::finished, this,
-            [this, title](const QuestionList& questions) {
-                _loading_done();
-                if (!questions.empty()) start_quiz(questions, title);
-            });
-    connect(worker, &mcq::QuestionFileWorker::error, this, [this](const QString& message) {
-        _loading_done();
-        MessageBox::critical(this, QStringLiteral("Error"), message);
-    });
-    connect(worker, &mcq::QuestionFileWorker::finished, worker, &QObject::deleteLater);
-    connect(worker, &mcq::QuestionFileWorker::error, worker, &QObject::deleteLater);
-    file_worker_ = worker;
+    // Read off the interface thread, so that a large file never freezes it.
+    file_job_ = BackgroundJob::start(
+        this,
+        [path = std::filesystem::path(paths.first().toStdU16String())](const JobStop&) {
+            return read_question_file(path);
+        },
+        [this, title](JobResult<QuestionList> result) {
+            _loading_done();
+            if (!result.value) {
+                MessageBox::critical(this, QStringLiteral("Error"), result.error);
+            } else if (!result.value->empty()) {
+                start_quiz(std::move(*result.value), title);
+            }
+        });
     hub_page_->upload_button()->setEnabled(false);
-    worker->start();
 }
 
 void MCQPracticeView::_loading_done() {
-    file_worker_ = nullptr;
+    if (file_job_) file_job_->abandon();
+    file_job_ = nullptr;
     hub_page_->upload_button()->setEnabled(true);
 }
 

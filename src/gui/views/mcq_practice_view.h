@@ -28,7 +28,6 @@ class GUIDatabase;
 namespace mcq {
 class GenerationPage;
 class HubPage;
-class QuestionFileWorker;
 class QuestionPage;
 class ResultsPage;
 class ReviewPage;
@@ -109,7 +108,7 @@ private:
     bool results_logged_ = false;
     std::vector<McqHistory> history_;
     QString pending_title_;
-    QPointer<mcq::QuestionFileWorker> file_worker_;
+    QPointer<BackgroundJob> file_job_;
     QPointer<BackgroundJob> generation_job_;
 
     QStackedWidget* stack_;
