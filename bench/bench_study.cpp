@@ -23,7 +23,7 @@
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/documents/document_content.h"
-#include "gui/jobs/background_job.h"
+#include "gui/kit/background_job.h"
 #include "gui/shell/main_window.h"
 #include "gui/study_session/study_material.h"
 #include "gui/views/study/study_recall_view.h"

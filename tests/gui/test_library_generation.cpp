@@ -9,11 +9,12 @@
 
 #include "core/config.h"
 #include "gui/documents/document_content.h"
+#include "gui/kit/background_job.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/document_preview_widget.h"
 #include "gui/kit/widgets/intel_subject_card.h"
+#include "gui/views/library/document_card_generation.h"
 #include "gui/views/library/generated_cards.h"
-#include "gui/views/library/generation_worker.h"
 #include "gui/views/library_view.h"
 #include "support/fake_openai_server.h"
 #include "support/pdf_fixtures.h"
@@ -38,7 +39,7 @@ bool generation_reported(const LibraryView& view) {
     return status == SUCCESS_STATUS || status.startsWith(QStringLiteral("ERROR: "));
 }
 
-// Waits until the worker's report has reached the screen; false after the timeout.
+// Waits until the generation's report has reached the screen; false after the timeout.
 bool wait_for_report(const LibraryView& view) {
     return QTest::qWaitFor([&view] { return generation_reported(view); }, GENERATION_TIMEOUT_MS);
 }
@@ -74,7 +75,7 @@ private Q_SLOTS:
     void missing_api_key_stops_before_asking();
     void key_in_the_settings_is_enough();
     void declined_generation_does_nothing();
-    void worker_reports_a_missing_document();
+    void generation_reports_a_missing_document();
 
 private:
     GUIDatabase& db() { return store_->db; }
@@ -310,7 +311,7 @@ void LibraryGenerationTest::view_stays_usable_during_generation() {
     // While the service thinks, the user moves to another subject.
     QTest::mouseClick(view.subject_cards()[1], Qt::LeftButton, {}, QPoint(100, 90));
     QCOMPARE(view.selected_subject_name(), QStringLiteral("Chemistry"));
-    QVERIFY(view.generation_worker() && view.generation_worker()->is_running());
+    QVERIFY(view.is_generating());
     QVERIFY2(wait_for_report(view), qPrintable(view.status_label()->text()));
 
     QCOMPARE(view.status_label()->text(), SUCCESS_STATUS);
@@ -332,7 +333,7 @@ void LibraryGenerationTest::closing_the_view_cancels_the_generation() {
         LibraryView view(&db());
         select_first_subject(view);
         QTest::mouseClick(view.document_items()[0]->gen_btn(), Qt::LeftButton);
-        QVERIFY(view.generation_worker());
+        QVERIFY(view.is_generating());
         QTRY_COMPARE(server_->requests().size(), std::size_t(1));
     }
     QCOMPARE(cards_of("Documents").size(), std::size_t(1));  // the document alone
@@ -414,7 +415,7 @@ void LibraryGenerationTest::missing_api_key_stops_before_asking() {
     QCOMPARE(boxes.requests[0].title, QStringLiteral("API Key Missing"));
     QCOMPARE(boxes.requests[0].text, QStringLiteral("Please add your OpenAI API Key in settings."));
     QCOMPARE(boxes.requests[0].icon, QMessageBox::Warning);
-    QVERIFY(!view.generation_worker());
+    QVERIFY(!view.is_generating());
     QVERIFY(view.upload_btn()->isEnabled());
     QCOMPARE(server_->request_count(), std::size_t(0));
 }
@@ -447,23 +448,30 @@ void LibraryGenerationTest::declined_generation_does_nothing() {
     QTest::mouseClick(view.document_items()[0]->gen_btn(), Qt::LeftButton);
 
     QCOMPARE(boxes.titles(), QStringList{"GENERATE INTEL"});
-    QVERIFY(!view.generation_worker());
+    QVERIFY(!view.is_generating());
     QVERIFY(view.status_label()->text().isEmpty());
     QVERIFY(view.upload_btn()->isEnabled());
     QCOMPARE(server_->request_count(), std::size_t(0));
 }
 
-void LibraryGenerationTest::worker_reports_a_missing_document() {
+void LibraryGenerationTest::generation_reports_a_missing_document() {
     db().create_subject("Biology");
-    GenerationWorker worker(db(), 4242, "Biology");
-    QSignalSpy errors(&worker, &GenerationWorker::error);
-    QSignalSpy finished(&worker, &GenerationWorker::finished);
-    worker.start();
-    // The spy records on the worker's thread, possibly before a wait() could begin.
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, GENERATION_TIMEOUT_MS);
-    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Error: Document not found"));
-    worker.wait();
-    QCOMPARE(finished.size(), 0);
+    QObject owner;
+    std::optional<JobResult<GeneratedQuestionSet>> delivered;
+    QStringList statuses;
+    BackgroundJob* job = BackgroundJob::start(
+        &owner,
+        [this, &statuses](const JobStop& stop) {
+            return generate_document_cards(
+                db(), 4242, QStringLiteral("Biology"),
+                [&statuses](const QString& text) { statuses << text; }, stop);
+        },
+        [&delivered](JobResult<GeneratedQuestionSet> result) { delivered = std::move(result); });
+    QTRY_VERIFY_WITH_TIMEOUT(delivered.has_value(), GENERATION_TIMEOUT_MS);
+    job->wait();
+    QVERIFY(!delivered->value);
+    QCOMPARE(delivered->error, QStringLiteral("Error: Document not found"));
+    QVERIFY(statuses.isEmpty());
     QCOMPARE(server_->request_count(), std::size_t(0));
 }
 

@@ -10,8 +10,9 @@
 #include <algorithm>
 
 #include "ai/ai_fixture.h"
+#include "gui/kit/background_job.h"
 #include "gui/views/mcq/generation_page.h"
-#include "gui/views/mcq/generation_worker.h"
+#include "gui/views/mcq/question_generation.h"
 #include "mcq_fixture.h"
 #include "support/test_registry.h"
 
@@ -33,12 +34,11 @@ std::string user_message(const FakeOpenAIServer& server) {
     return server.last_request()->json()["messages"][1]["content"].get<std::string>();
 }
 
-// Presses "Generate Questions (AI)" and waits until the worker has reported.
+// Presses "Generate Questions (AI)" and waits until the generation has reported.
 bool generate(McqPageFixture& f) {
     mcq::GenerationPage* page = f.view->generation_page();
     QTest::mouseClick(page->generate_button(), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return f.view->generation_worker() == nullptr; },
-                           GENERATION_TIMEOUT_MS);
+    return QTest::qWaitFor([&] { return !f.view->is_generating(); }, GENERATION_TIMEOUT_MS);
 }
 
 void open_generation(McqPageFixture& f) {
@@ -63,8 +63,8 @@ private Q_SLOTS:
     void from_a_library_study_text();
     void pasted_text_limit();
     void blank_source_sends_nothing();
-    void worker_reports_exactly_once_data();
-    void worker_reports_exactly_once();
+    void generation_reports_exactly_once_data();
+    void generation_reports_exactly_once();
 };
 
 void McqGenerationTest::from_pasted_text() {
@@ -234,17 +234,17 @@ void McqGenerationTest::blank_source_sends_nothing() {
     mcq::GenerationPage* page = f.view->generation_page();
     page->text_edit()->setPlainText(QStringLiteral(" \n\t "));
     QTest::mouseClick(page->generate_button(), Qt::LeftButton);
-    QVERIFY(!f.view->generation_worker());
+    QVERIFY(!f.view->is_generating());
     // No document chosen on the library tab is an empty source as well.
     page->tabs()->setCurrentIndex(mcq::GenerationPage::FromLibrary);
     QTest::mouseClick(page->generate_button(), Qt::LeftButton);
-    QVERIFY(!f.view->generation_worker());
+    QVERIFY(!f.view->is_generating());
     QCOMPARE(ai.server.request_count(), std::size_t(0));
     QVERIFY(f.boxes->requests.empty());
     QCOMPARE(page->generate_button()->text(), mcq::GENERATE_CAPTION);
 }
 
-void McqGenerationTest::worker_reports_exactly_once_data() {
+void McqGenerationTest::generation_reports_exactly_once_data() {
     QTest::addColumn<std::optional<std::string>>("key");
     QTest::addColumn<QString>("reply");
     QTest::addColumn<int>("finished");
@@ -256,26 +256,37 @@ void McqGenerationTest::worker_reports_exactly_once_data() {
         << std::optional<std::string>() << QString() << 0 << "API Key is missing or invalid.";
 }
 
-void McqGenerationTest::worker_reports_exactly_once() {
+void McqGenerationTest::generation_reports_exactly_once() {
     QFETCH(std::optional<std::string>, key);
     QFETCH(QString, reply);
     QFETCH(int, finished);
     QFETCH(QString, error);
     AiFixture ai(std::nullopt);
     ai.server.reply_with_content(reply.toStdString());
-    mcq::GenerationWorker worker(QStringLiteral("text"), key.value_or(""));
-    QSignalSpy done(&worker, &mcq::GenerationWorker::finished);
-    QSignalSpy failed(&worker, &mcq::GenerationWorker::error);
-    QSignalSpy status(&worker, &mcq::GenerationWorker::status);
-    worker.start();
-    QTRY_COMPARE_WITH_TIMEOUT(done.size() + failed.size(), 1, GENERATION_TIMEOUT_MS);
-    worker.wait();
+    QObject owner;
+    int done = 0;
+    QStringList failed;
+    QThread* delivered_on = nullptr;
+    BackgroundJob* job = BackgroundJob::start(
+        &owner,
+        [key](const JobStop& stop) {
+            return mcq::generate_practice_questions(QStringLiteral("text"), key.value_or(""), stop);
+        },
+        [&](JobResult<GeneratedQuestionSet> result) {
+            delivered_on = QThread::currentThread();
+            if (result.value) {
+                ++done;
+            } else {
+                failed << result.error;
+            }
+        });
+    QTRY_COMPARE_WITH_TIMEOUT(done + failed.size(), 1, GENERATION_TIMEOUT_MS);
+    job->wait();
     QCoreApplication::processEvents();
-    QCOMPARE(done.size(), finished);
+    QCOMPARE(done, finished);
     QCOMPARE(failed.size(), 1 - finished);
-    if (!error.isEmpty()) QCOMPARE(failed[0][0].toString(), error);
-    QCOMPARE(status.size(), 1);
-    QCOMPARE(status[0][0].toString(), QStringLiteral("Analyzing text..."));
+    if (!error.isEmpty()) QCOMPARE(failed[0], error);
+    QCOMPARE(delivered_on, qApp->thread());
     // Without a key nothing is sent.
     QCOMPARE(ai.server.request_count(), std::size_t(finished));
 }

@@ -20,7 +20,7 @@
 #include "../gui/test_library_fixture.h"
 #include "core/config.h"
 #include "gui/documents/document_content.h"
-#include "gui/jobs/background_job.h"
+#include "gui/kit/background_job.h"
 #include "gui/kit/widgets/mission_tile.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
 #include "gui/study_session/session_arithmetic.h"

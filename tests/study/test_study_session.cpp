@@ -10,7 +10,7 @@
 
 #include "../gui/test_gui_database_fixture.h"
 #include "core/ai/ai_reviewer.h"
-#include "gui/jobs/background_job.h"
+#include "gui/kit/background_job.h"
 #include "gui/study_session/study_session.h"
 #include "support/test_registry.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "gui/documents/document_content.h"
-#include "gui/jobs/background_job.h"
+#include "gui/kit/background_job.h"
 #include "gui/study_session/session_arithmetic.h"
 #include "pdf/document.h"
 

@@ -5,7 +5,7 @@
 #include "core/ai/ai_reviewer.h"
 #include "core/console.h"
 #include "gui/db/gui_database.h"
-#include "gui/jobs/background_job.h"
+#include "gui/kit/background_job.h"
 #include "gui/study_session/session_arithmetic.h"
 #include "gui/study_session/study_material.h"
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "core/config.h"
 #include "core/console.h"
@@ -22,6 +23,7 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/write_failure.h"
 #include "gui/documents/document_content.h"
+#include "gui/kit/background_job.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/document_preview_widget.h"
@@ -29,8 +31,8 @@
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/kit/widgets/pro_confirm_dialog.h"
 #include "gui/kit/widgets/themed_sheet.h"
+#include "gui/views/library/document_card_generation.h"
 #include "gui/views/library/generated_cards.h"
-#include "gui/views/library/generation_worker.h"
 #include "gui/views/library/mcq_document_preview.h"
 #include "gui/views/library/page_count_worker.h"
 #include "gui/views/library/recall_history_panel.h"
@@ -103,9 +105,9 @@ LibraryView::LibraryView(GUIDatabase* db, QWidget* parent)
 }
 
 LibraryView::~LibraryView() {
-    // A generation still running must not report to a view that is going away;
-    // its worker waits for it when it is destroyed with the view.
-    for (GenerationWorker* worker : findChildren<GenerationWorker*>()) worker->disconnect();
+    // A generation still running is given up and waited for while the status line it
+    // reports to still stands; its result is dropped with the job.
+    for (BackgroundJob* job : findChildren<BackgroundJob*>()) delete job;
     for (PageCountWorker* worker : findChildren<PageCountWorker*>()) {
         worker->disconnect();
         worker->cancel();
@@ -207,7 +209,7 @@ std::vector<DocumentItem*> LibraryView::document_items() const {
     return items;
 }
 
-GenerationWorker* LibraryView::generation_worker() const { return generation_worker_; }
+bool LibraryView::is_generating() const { return generation_job_ && generation_job_->is_running(); }
 
 PageCountWorker* LibraryView::page_count_worker() const { return page_count_worker_; }
 
@@ -687,14 +689,27 @@ void LibraryView::_generate_questions(qint64 card_id) {
     upload_btn_->setEnabled(false);
     status_label_->setText(QStringLiteral("INITIATING_GENERATION_VOIGT_KAMPFF..."));
 
-    auto* worker = new GenerationWorker(db_, card_id, selected_subject_name_, this);
-    connect(worker, &GenerationWorker::status, status_label_, &QLabel::setText);
-    connect(worker, &GenerationWorker::finished, this, &LibraryView::_on_generation_finished);
-    connect(worker, &GenerationWorker::error, this, &LibraryView::_on_generation_error);
-    connect(worker, &GenerationWorker::finished, worker, &QObject::deleteLater);
-    connect(worker, &GenerationWorker::error, worker, &QObject::deleteLater);
-    generation_worker_ = worker;
-    worker->start();
+    QLabel* status = status_label_;
+    auto report_status = [status](const QString& text) {
+        QMetaObject::invokeMethod(
+            status, [status, text] { status->setText(text); }, Qt::QueuedConnection);
+    };
+    // The job frees itself once it has delivered.
+    auto delivered_job = std::make_shared<QPointer<BackgroundJob>>();
+    *delivered_job = BackgroundJob::start(
+        this,
+        [&db = db_, card_id, subject = selected_subject_name_, report_status](const JobStop& stop) {
+            return generate_document_cards(db, card_id, subject, report_status, stop);
+        },
+        [this, delivered_job](JobResult<GeneratedQuestionSet> result) {
+            if (*delivered_job) (*delivered_job)->abandon();
+            if (result.value) {
+                _on_generation_finished(*result.value);
+            } else {
+                _on_generation_error(result.error);
+            }
+        });
+    generation_job_ = *delivered_job;
 }
 
 void LibraryView::_on_generation_finished(const GeneratedQuestionSet& result) {

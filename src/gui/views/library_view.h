@@ -28,7 +28,7 @@ class FittingHeading;
 
 class DocumentItem;
 class DocumentPreviewWidget;
-class GenerationWorker;
+class BackgroundJob;
 class GUIDatabase;
 class IntelSubjectCard;
 class PageCountWorker;
@@ -64,7 +64,8 @@ public:
     std::vector<IntelSubjectCard*> subject_cards() const;
     std::vector<DocumentItem*> document_items() const;
     // The latest generation worker, while it exists.
-    GenerationWorker* generation_worker() const;
+    // While a document's cards are being generated.
+    bool is_generating() const;
     // The worker counting the pages of the listed PDFs, while it exists.
     PageCountWorker* page_count_worker() const;
 
@@ -163,7 +164,7 @@ private:
     // only after the newest card was deleted, which this screen does (and forgets the
     // count then).
     std::unordered_map<qint64, int> page_counts_;
-    QPointer<GenerationWorker> generation_worker_;
+    QPointer<BackgroundJob> generation_job_;
     QPointer<PageCountWorker> page_count_worker_;
     // Draws a heavy first page; the card it draws for, to drop a late result.
     QPointer<ThumbnailWorker> thumbnail_worker_;

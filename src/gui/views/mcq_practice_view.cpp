@@ -10,17 +10,19 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
 #include "core/config.h"
 #include "core/console.h"
+#include "core/questions/practice_question.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/file_dialogs.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/kit/background_job.h"
 #include "gui/kit/styles.h"
 #include "gui/views/mcq/generation_page.h"
-#include "gui/views/mcq/generation_worker.h"
 #include "gui/views/mcq/hub_page.h"
-#include "gui/views/mcq/question_file_worker.h"
+#include "gui/views/mcq/question_generation.h"
 #include "gui/views/mcq/question_page.h"
 #include "gui/views/mcq/results_page.h"
 #include "gui/views/mcq/review_page.h"
@@ -94,15 +96,13 @@ MCQPracticeView::MCQPracticeView(GUIDatabase* db, AppConfig* config, QWidget* pa
 }
 
 MCQPracticeView::~MCQPracticeView() {
-    // A worker still running is waited for when it is deleted with the view; what it
-    // reports by then has nobody to reach.
-    if (file_worker_) file_worker_->disconnect(this);
-    if (generation_worker_) generation_worker_->disconnect(this);
+    // A job still running is waited for when it is deleted with the view; it drops
+    // what it reports by then.
 }
 
-bool MCQPracticeView::is_loading() const { return !file_worker_.isNull(); }
+bool MCQPracticeView::is_loading() const { return !file_job_.isNull(); }
 
-mcq::GenerationWorker* MCQPracticeView::generation_worker() const { return generation_worker_; }
+bool MCQPracticeView::is_generating() const { return !generation_job_.isNull(); }
 
 // Hub -------------------------------------------------------------------------------
 
@@ -118,25 +118,26 @@ void MCQPracticeView::_upload() {
                                                                QStringLiteral("JSON (*.json)"));
     if (paths.isEmpty()) return;
     const QString title = QFileInfo(paths.first()).fileName();
-    auto* worker = new mcq::QuestionFileWorker(paths.first(), this);
-    connect(worker, &mcq::QuestionFileWorker::finished, this,
-            [this, title](const QuestionList& questions) {
-                _loading_done();
-                if (!questions.empty()) start_quiz(questions, title);
-            });
-    connect(worker, &mcq::QuestionFileWorker::error, this, [this](const QString& message) {
-        _loading_done();
-        MessageBox::critical(this, QStringLiteral("Error"), message);
-    });
-    connect(worker, &mcq::QuestionFileWorker::finished, worker, &QObject::deleteLater);
-    connect(worker, &mcq::QuestionFileWorker::error, worker, &QObject::deleteLater);
-    file_worker_ = worker;
+    // Read off the interface thread, so that a large file never freezes it.
+    file_job_ = BackgroundJob::start(
+        this,
+        [path = std::filesystem::path(paths.first().toStdU16String())](const JobStop&) {
+            return read_question_file(path);
+        },
+        [this, title](JobResult<QuestionList> result) {
+            _loading_done();
+            if (!result.value) {
+                MessageBox::critical(this, QStringLiteral("Error"), result.error);
+            } else if (!result.value->empty()) {
+                start_quiz(std::move(*result.value), title);
+            }
+        });
     hub_page_->upload_button()->setEnabled(false);
-    worker->start();
 }
 
 void MCQPracticeView::_loading_done() {
-    file_worker_ = nullptr;
+    if (file_job_) file_job_->abandon();
+    file_job_ = nullptr;
     hub_page_->upload_button()->setEnabled(true);
 }
 
@@ -342,7 +343,7 @@ void MCQPracticeView::_load_documents(const QString& subject) {
 }
 
 void MCQPracticeView::_generate() {
-    if (generation_worker_) return;
+    if (generation_job_) return;
     QString source;
     if (generation_page_->current_tab() == mcq::GenerationPage::FromText) {
         source = generation_page_->pasted_text();
@@ -364,25 +365,35 @@ void MCQPracticeView::_generate() {
     if (source.trimmed().isEmpty()) return;
 
     generation_page_->set_generating(true);
-    auto* worker = new mcq::GenerationWorker(source, config_ ? config_->openai.api_key : "", this);
-    connect(worker, &mcq::GenerationWorker::finished, this, &MCQPracticeView::_on_generated);
-    connect(worker, &mcq::GenerationWorker::error, this, &MCQPracticeView::_on_generation_error);
-    connect(worker, &mcq::GenerationWorker::finished, worker, &QObject::deleteLater);
-    connect(worker, &mcq::GenerationWorker::error, worker, &QObject::deleteLater);
-    generation_worker_ = worker;
-    worker->start();
+    generation_job_ = BackgroundJob::start(
+        this,
+        [source, api_key = config_ ? config_->openai.api_key : std::string()](const JobStop& stop) {
+            return mcq::generate_practice_questions(source, api_key, stop);
+        },
+        [this](JobResult<GeneratedQuestionSet> result) {
+            if (result.value) {
+                _on_generated(*result.value);
+            } else {
+                _on_generation_error(result.error);
+            }
+        });
 }
 
 void MCQPracticeView::_on_generated(const nlohmann::ordered_json& result) {
-    generation_worker_ = nullptr;
+    finish_generation_job();
     generation_page_->set_generating(false);
     start_quiz(questions_from_generated(result), pending_title_);
 }
 
 void MCQPracticeView::_on_generation_error(const QString& message) {
-    generation_worker_ = nullptr;
+    finish_generation_job();
     generation_page_->set_generating(false);
     MessageBox::critical(this, QStringLiteral("Error"), message);
+}
+
+void MCQPracticeView::finish_generation_job() {
+    if (generation_job_) generation_job_->abandon();
+    generation_job_ = nullptr;
 }
 
 // Look ------------------------------------------------------------------------------

@@ -22,13 +22,12 @@ class QStackedWidget;
 namespace kestrova {
 
 struct AppConfig;
+class BackgroundJob;
 class GUIDatabase;
 
 namespace mcq {
 class GenerationPage;
-class GenerationWorker;
 class HubPage;
-class QuestionFileWorker;
 class QuestionPage;
 class ResultsPage;
 class ReviewPage;
@@ -58,7 +57,8 @@ public:
     // True while an uploaded file is being read.
     bool is_loading() const;
     // The generation running now, or nothing.
-    mcq::GenerationWorker* generation_worker() const;
+    // While questions are being generated, a second press does nothing.
+    bool is_generating() const;
 
     QStackedWidget* stack() const { return stack_; }
     mcq::HubPage* hub_page() const { return hub_page_; }
@@ -99,6 +99,8 @@ private:
     void _generate();
     void _on_generated(const nlohmann::ordered_json& result);
     void _on_generation_error(const QString& message);
+    // The job has delivered: it is freed once its thread has ended.
+    void finish_generation_job();
 
     GUIDatabase* db_;
     AppConfig* config_;
@@ -106,8 +108,8 @@ private:
     bool results_logged_ = false;
     std::vector<McqHistory> history_;
     QString pending_title_;
-    QPointer<mcq::QuestionFileWorker> file_worker_;
-    QPointer<mcq::GenerationWorker> generation_worker_;
+    QPointer<BackgroundJob> file_job_;
+    QPointer<BackgroundJob> generation_job_;
 
     QStackedWidget* stack_;
     mcq::HubPage* hub_page_;

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <atomic>
 
-#include "gui/jobs/background_job.h"
+#include "gui/kit/background_job.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;

@@ -1,8 +1,8 @@
-// The scoring worker against the fake chat service on 127.0.0.1: one signal per
-// run, delivered on the interface thread, for good and unreadable replies,
-// service and network failures and a missing key; its inputs reach the request.
+// A recall scored in the background as the study session scores it, against the
+// fake chat service on 127.0.0.1: one delivery per run, on the interface thread, for
+// good and unreadable replies, service and network failures and a missing key; its
+// inputs reach the request.
 #include <QCoreApplication>
-#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <filesystem>
@@ -11,7 +11,7 @@
 
 #include "core/ai/ai_reviewer.h"
 #include "core/config.h"
-#include "gui/views/study/ai_score_worker.h"
+#include "gui/kit/background_job.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
 
@@ -43,28 +43,56 @@ struct ScoringService {
     ScopedEnvVar environment_key{"OPENAI_API_KEY", std::nullopt};
 };
 
-// Runs the worker to its signal and checks that exactly one came.
+struct ScoringInputs {
+    QString material;
+    QString recall;
+    QString title;
+    double focus_penalty_percent = 0.0;
+};
+
+// Starts the scoring on a job owned by `owner`; each delivery is counted, with the
+// thread it arrived on.
+struct ScoringDeliveries {
+    int count = 0;
+    JobResult<RecallScoreResult> last;
+    QThread* delivered_on = nullptr;
+};
+
+BackgroundJob* start_scoring(QObject* owner, const ScoringInputs& inputs,
+                             ScoringDeliveries& deliveries) {
+    return BackgroundJob::start(
+        owner,
+        [inputs](const JobStop&) {
+            return score_recall(inputs.material.toStdString(), inputs.recall.toStdString(),
+                                inputs.title.toStdString(), std::nullopt,
+                                inputs.focus_penalty_percent);
+        },
+        [&deliveries](JobResult<RecallScoreResult> result) {
+            ++deliveries.count;
+            deliveries.delivered_on = QThread::currentThread();
+            deliveries.last = std::move(result);
+        });
+}
+
+// Runs one scoring to its delivery and checks that exactly one came.
 struct ScoringRun {
-    explicit ScoringRun(AIScoreWorker& worker)
-        : finished(&worker, &AIScoreWorker::finished), error(&worker, &AIScoreWorker::error) {
-        worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(finished.count() + error.count() > 0, 20000);
+    explicit ScoringRun(const ScoringInputs& inputs) {
+        BackgroundJob* job = start_scoring(&owner, inputs, deliveries);
+        QTRY_VERIFY_WITH_TIMEOUT(deliveries.count > 0, 20000);
         // Nothing else may follow once the thread is done.
-        worker.wait();
+        job->wait();
         QCoreApplication::processEvents();
-        QCOMPARE(finished.count() + error.count(), 1);
+        QCOMPARE(deliveries.count, 1);
+        job->abandon();
     }
 
-    RecallScoreResult result() const {
-        return finished.isEmpty() ? RecallScoreResult{}
-                                  : finished.first().first().value<RecallScoreResult>();
-    }
-    QString error_text() const {
-        return error.isEmpty() ? QString() : error.first().first().toString();
-    }
+    bool scored() const { return deliveries.last.value.has_value(); }
+    RecallScoreResult result() const { return deliveries.last.value.value_or(RecallScoreResult{}); }
+    QString error_text() const { return deliveries.last.error; }
 
-    QSignalSpy finished;
-    QSignalSpy error;
+    // The deliveries outlive the owner, which ends the job.
+    ScoringDeliveries deliveries;
+    QObject owner;
 };
 
 std::string sent_prompt(const FakeOpenAIServer& server) {
@@ -73,20 +101,20 @@ std::string sent_prompt(const FakeOpenAIServer& server) {
 
 }  // namespace
 
-class AIScoreWorkerTest : public QObject {
+class RecallScoringJobTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void replies_data();
     void replies();
-    void signals_arrive_on_the_interface_thread();
+    void results_arrive_on_the_interface_thread();
     void inputs_reach_the_request();
     void empty_recall_is_scored();
     void missing_key_fails_without_a_request();
     void unreachable_service_fails();
-    void deleting_a_running_worker_waits_for_it();
+    void deleting_the_owner_of_a_running_scoring_waits_for_it();
 };
 
-void AIScoreWorkerTest::replies_data() {
+void RecallScoringJobTest::replies_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("scored");
@@ -121,7 +149,7 @@ void AIScoreWorkerTest::replies_data() {
         << "The OpenAI API sent a reply that is not JSON.";
 }
 
-void AIScoreWorkerTest::replies() {
+void RecallScoringJobTest::replies() {
     QFETCH(int, status);
     QFETCH(QString, body);
     QFETCH(bool, scored);
@@ -130,13 +158,12 @@ void AIScoreWorkerTest::replies() {
 
     ScoringService service;
     service.server.set_reply({status, body.toStdString()});
-    AIScoreWorker worker(QStringLiteral("Mitosis has four phases."), QStringLiteral("Four phases"),
-                         QStringLiteral("Study Session"));
-    ScoringRun run(worker);
+    ScoringRun run({QStringLiteral("Mitosis has four phases."), QStringLiteral("Four phases"),
+                    QStringLiteral("Study Session")});
     if (QTest::currentTestFailed()) return;
 
     QCOMPARE(service.server.request_count(), std::size_t{1});
-    QCOMPARE(run.finished.count(), scored ? 1 : 0);
+    QCOMPARE(run.scored(), scored);
     if (scored) {
         QCOMPARE(run.result().score(), score);
         QCOMPARE(QString::fromStdString(run.result().feedback()), feedback_or_error);
@@ -145,35 +172,30 @@ void AIScoreWorkerTest::replies() {
     }
 }
 
-void AIScoreWorkerTest::signals_arrive_on_the_interface_thread() {
+void RecallScoringJobTest::results_arrive_on_the_interface_thread() {
     ScoringService service;
-    AIScoreWorker worker(QStringLiteral("material"), QStringLiteral("recall"), QString());
-    QThread* finished_on = nullptr;
-    QThread* error_on = nullptr;
-    // Direct connections: the slot runs on whichever thread emits.
-    connect(
-        &worker, &AIScoreWorker::finished, &worker, [&] { finished_on = QThread::currentThread(); },
-        Qt::DirectConnection);
-    connect(
-        &worker, &AIScoreWorker::error, &worker, [&] { error_on = QThread::currentThread(); },
-        Qt::DirectConnection);
+    const ScoringInputs inputs{QStringLiteral("material"), QStringLiteral("recall"), QString()};
 
     service.server.reply_with_content(GOOD_REPLY);
-    { ScoringRun run(worker); }
-    QCOMPARE(finished_on, qApp->thread());
+    {
+        ScoringRun run(inputs);
+        QVERIFY(run.scored());
+        QCOMPARE(run.deliveries.delivered_on, qApp->thread());
+    }
 
     service.server.reply_with_error(503, "Overloaded");
-    { ScoringRun run(worker); }
-    QCOMPARE(error_on, qApp->thread());
+    {
+        ScoringRun run(inputs);
+        QVERIFY(!run.scored());
+        QCOMPARE(run.deliveries.delivered_on, qApp->thread());
+    }
 }
 
-void AIScoreWorkerTest::inputs_reach_the_request() {
+void RecallScoringJobTest::inputs_reach_the_request() {
     ScoringService service;
     service.server.reply_with_content(GOOD_REPLY);
-    AIScoreWorker worker(QStringLiteral("Zellteilung – Mitose ✓"),
-                         QStringLiteral("Die Zelle teilt sich"), QStringLiteral("Study Session"),
-                         10.0);
-    ScoringRun run(worker);
+    ScoringRun run({QStringLiteral("Zellteilung – Mitose ✓"),
+                    QStringLiteral("Die Zelle teilt sich"), QStringLiteral("Study Session"), 10.0});
     if (QTest::currentTestFailed()) return;
 
     const std::string prompt = sent_prompt(service.server);
@@ -188,37 +210,35 @@ void AIScoreWorkerTest::inputs_reach_the_request() {
     QCOMPARE(run.result().missed(), std::vector<std::string>{"Cytokinesis"});
 }
 
-void AIScoreWorkerTest::empty_recall_is_scored() {
+void RecallScoringJobTest::empty_recall_is_scored() {
     ScoringService service;
     service.server.reply_with_content(R"({"score": 0, "recalled": [], "missed": ["All"]})");
-    AIScoreWorker worker(QStringLiteral("Mitosis has four phases."), QString(),
-                         QStringLiteral("Study Session"));
-    ScoringRun run(worker);
+    ScoringRun run(
+        {QStringLiteral("Mitosis has four phases."), QString(), QStringLiteral("Study Session")});
     if (QTest::currentTestFailed()) return;
 
     QCOMPARE(service.server.request_count(), std::size_t{1});
     QVERIFY(sent_prompt(service.server).find("STUDENT'S RECALL RESPONSE:\n\n") !=
             std::string::npos);
-    QCOMPARE(run.finished.count(), 1);
+    QVERIFY(run.scored());
     QCOMPARE(run.result().score(), 0.0);
 }
 
-void AIScoreWorkerTest::missing_key_fails_without_a_request() {
+void RecallScoringJobTest::missing_key_fails_without_a_request() {
     ScoringService service(std::nullopt);
     service.server.reply_with_content(GOOD_REPLY);
     // The environment's key does not stand in for the configured one.
     ScopedEnvVar environment_key("OPENAI_API_KEY", std::string(API_KEY));
-    AIScoreWorker worker(QStringLiteral("material"), QStringLiteral("recall"),
-                         QStringLiteral("Study Session"));
-    ScoringRun run(worker);
+    ScoringRun run(
+        {QStringLiteral("material"), QStringLiteral("recall"), QStringLiteral("Study Session")});
     if (QTest::currentTestFailed()) return;
 
-    QCOMPARE(run.finished.count(), 0);
+    QVERIFY(!run.scored());
     QCOMPARE(run.error_text(), QString::fromUtf8(MISSING_API_KEY_MESSAGE));
     QCOMPARE(service.server.request_count(), std::size_t{0});
 }
 
-void AIScoreWorkerTest::unreachable_service_fails() {
+void RecallScoringJobTest::unreachable_service_fails() {
     std::string closed_url;
     {
         FakeOpenAIServer gone;
@@ -226,33 +246,32 @@ void AIScoreWorkerTest::unreachable_service_fails() {
     }
     ScoringService service;
     ScopedEnvVar base_url("OPENAI_BASE_URL", closed_url);
-    AIScoreWorker worker(QStringLiteral("material"), QStringLiteral("recall"),
-                         QStringLiteral("Study Session"));
-    ScoringRun run(worker);
+    ScoringRun run(
+        {QStringLiteral("material"), QStringLiteral("recall"), QStringLiteral("Study Session")});
     if (QTest::currentTestFailed()) return;
 
-    QCOMPARE(run.finished.count(), 0);
+    QVERIFY(!run.scored());
     const QString expected_start =
         QStringLiteral("Could not reach the OpenAI API at %1/chat/completions: ")
             .arg(QString::fromStdString(closed_url));
     QVERIFY2(run.error_text().startsWith(expected_start), qPrintable(run.error_text()));
 }
 
-void AIScoreWorkerTest::deleting_a_running_worker_waits_for_it() {
+void RecallScoringJobTest::deleting_the_owner_of_a_running_scoring_waits_for_it() {
     ScoringService service;
     service.server.set_reply({200, FakeOpenAIServer::completion_body(GOOD_REPLY),
                               "application/json", std::chrono::milliseconds(300)});
-    auto worker = std::make_unique<AIScoreWorker>(QStringLiteral("material"),
-                                                  QStringLiteral("recall"), QString());
-    QSignalSpy finished(worker.get(), &AIScoreWorker::finished);
-    worker->start();
-    QVERIFY(worker->is_running());
+    auto owner = std::make_unique<QObject>();
+    ScoringDeliveries deliveries;
+    BackgroundJob* job = start_scoring(
+        owner.get(), {QStringLiteral("material"), QStringLiteral("recall"), QString()}, deliveries);
+    QVERIFY(job->is_running());
     QTRY_COMPARE(service.server.request_count(), std::size_t{1});
-    worker.reset();
-    // The result of a worker that is gone is dropped, not delivered to a dead object.
+    owner.reset();
+    // The result of a scoring whose owner is gone is dropped, not delivered to a dead object.
     QCoreApplication::processEvents();
-    QCOMPARE(finished.count(), 0);
+    QCOMPARE(deliveries.count, 0);
 }
 
-KESTROVA_TEST(AIScoreWorkerTest);
-#include "test_ai_score_worker.moc"
+KESTROVA_TEST(RecallScoringJobTest);
+#include "test_recall_scoring_job.moc"

@@ -1,4 +1,4 @@
-#include "gui/jobs/background_job.h"
+#include "gui/kit/background_job.h"
 
 namespace kestrova {
 
