@@ -57,6 +57,7 @@ private Q_SLOTS:
     void mission_tile_lifts_under_the_pointer();
     void glass_cards_follow_theme_switches();
     void asset_item_card_shows_kind_and_asks_for_questions();
+    void intel_subject_card_note_takes_the_theme_text_colour();
     void intel_subject_card_reports_clicks_with_subject();
     void intel_subject_card_menu_edits_and_deletes();
     void intel_subject_card_stripe_takes_only_colours();
@@ -218,6 +219,25 @@ void WidgetCardsTest::asset_item_card_shows_kind_and_asks_for_questions() {
     QSignalSpy generate(&pdf_card, &AssetItemCard::generate_clicked);
     QTest::mouseClick(pdf_card.gen_btn(), Qt::LeftButton);
     QCOMPARE(generate.count(), 1);
+}
+
+// The card's small "modified" note is the theme's text colour, faded: the white of
+// the dark themes would vanish on Daylight's white card.
+void WidgetCardsTest::intel_subject_card_note_takes_the_theme_text_colour() {
+    for (const QString& theme : THEMES.keys()) {
+        activate_theme(theme);
+        IntelSubjectCard card(7, "Biology", 3, 12);
+        QLabel* note = nullptr;
+        for (QLabel* label : card.findChildren<QLabel*>()) {
+            if (label->text() == "MODIFIED:\nRECENT") note = label;
+        }
+        QVERIFY(note);
+        note->ensurePolished();
+        const QColor shown = note->palette().color(QPalette::WindowText);
+        QVERIFY2(shown.rgb() == palette_color(COLORS["text_main"]).rgb(), qPrintable(theme));
+        QVERIFY2(shown.alpha() < 255, qPrintable(theme));
+    }
+    activate_theme("Obsidian");
 }
 
 void WidgetCardsTest::intel_subject_card_reports_clicks_with_subject() {

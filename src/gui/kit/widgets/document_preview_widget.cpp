@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/console.h"
+#include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "pdf/document.h"
 
@@ -76,7 +77,9 @@ void DocumentPreviewWidget::show_text_preview(const QString& text, const QString
     // Documents are plain text: "<" in a note must show, not start markup.
     QString html;
     if (!title.isEmpty()) {
-        html = QStringLiteral("<b style='color: white;'>%1</b><br><br>").arg(title.toHtmlEscaped());
+        // The title in the theme's text colour: white would vanish on a light fill.
+        html = QStringLiteral("<b style='color: %1;'>%2</b><br><br>")
+                   .arg(COLORS["text_main"], title.toHtmlEscaped());
     }
     html += preview.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 
@@ -84,9 +87,10 @@ void DocumentPreviewWidget::show_text_preview(const QString& text, const QString
     content_->setTextFormat(Qt::RichText);
     content_->setText(html);
     content_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    content_->setStyleSheet(themed_sheet(QStringLiteral(
-        "color: rgba(255, 255, 255, 0.7); font-size: @size_stat_label; padding: @spacing_md;"
-        " background: transparent; border: none;")));
+    content_->setStyleSheet(themed_sheet(
+        QStringLiteral("color: @preview_text; font-size: @size_stat_label; padding: @spacing_md;"
+                       " background: transparent; border: none;"),
+        {{QStringLiteral("preview_text"), translucent(QStringLiteral("text_main"), 0.7)}}));
 }
 
 QImage DocumentPreviewWidget::render_thumbnail(const QByteArray& pdf_bytes,
