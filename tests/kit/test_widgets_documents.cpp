@@ -170,9 +170,9 @@ void WidgetDocumentsTest::text_preview_takes_the_theme_text_colour_data() {
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QColor>("title");
     QTest::addColumn<QColor>("body");
-    QTest::newRow("Obsidian") << "Obsidian" << QColor("#FFFFFF") << QColor(255, 255, 255, 178);
+    QTest::newRow("Obsidian") << "Obsidian" << QColor("#FFFFFF") << QColor(255, 255, 255, 217);
     // White on Daylight's light fill could not be read.
-    QTest::newRow("Daylight") << "Daylight" << QColor("#1C1C1E") << QColor(28, 28, 30, 178);
+    QTest::newRow("Daylight") << "Daylight" << QColor("#1C1C1E") << QColor(28, 28, 30, 217);
 }
 
 void WidgetDocumentsTest::text_preview_takes_the_theme_text_colour() {

@@ -35,9 +35,6 @@ QString first_characters(const QString& text, int count, bool* cut) {
 
 DocumentPreviewWidget::DocumentPreviewWidget(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("docPreview"));
-    setStyleSheet(themed_sheet(
-        QStringLiteral("QFrame#docPreview { background-color: @glass; border: 1px solid @divider;"
-                       " border-radius: @radius_lg; }")));
     setFixedHeight(280);
 
     auto* layout = new QVBoxLayout(this);
@@ -58,6 +55,7 @@ DocumentPreviewWidget::DocumentPreviewWidget(QWidget* parent) : QFrame(parent) {
     layout->addWidget(scroll_);
 
     show_empty();
+    update_theme();
 }
 
 void DocumentPreviewWidget::show_empty() {
@@ -65,9 +63,9 @@ void DocumentPreviewWidget::show_empty() {
     content_->setTextFormat(Qt::PlainText);
     content_->setText(QStringLiteral("SELECT_DOCUMENT_FOR_PREVIEW"));
     content_->setAlignment(Qt::AlignCenter);
-    content_->setStyleSheet(themed_sheet(
+    style_content(
         QStringLiteral("color: @text_dim; font-family: @font_family_mono; font-size: @size_small;"
-                       " padding: @spacing_md; background: transparent; border: none;")));
+                       " padding: @spacing_md; background: transparent; border: none;"));
 }
 
 void DocumentPreviewWidget::show_text_preview(const QString& text, const QString& title) {
@@ -87,10 +85,23 @@ void DocumentPreviewWidget::show_text_preview(const QString& text, const QString
     content_->setTextFormat(Qt::RichText);
     content_->setText(html);
     content_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    content_->setStyleSheet(themed_sheet(
+    style_content(
         QStringLiteral("color: @preview_text; font-size: @size_stat_label; padding: @spacing_md;"
-                       " background: transparent; border: none;"),
-        {{QStringLiteral("preview_text"), translucent(QStringLiteral("text_main"), 0.7)}}));
+                       " background: transparent; border: none;"));
+}
+
+void DocumentPreviewWidget::update_theme() {
+    setStyleSheet(themed_sheet(
+        QStringLiteral("QFrame#docPreview { background-color: @glass; border: 1px solid @divider;"
+                       " border-radius: @radius_lg; }")));
+    style_content(content_sheet_);
+}
+
+void DocumentPreviewWidget::style_content(const QString& sheet) {
+    content_sheet_ = sheet;
+    // Running text in the theme's text colour, faded: white would vanish on a light fill.
+    content_->setStyleSheet(themed_sheet(
+        sheet, {{QStringLiteral("preview_text"), translucent(QStringLiteral("text_main"), 0.85)}}));
 }
 
 QImage DocumentPreviewWidget::render_thumbnail(const QByteArray& pdf_bytes,
@@ -126,8 +137,7 @@ void DocumentPreviewWidget::show_pdf_image(const QImage& thumbnail) {
     content_->clear();
     content_->setPixmap(QPixmap::fromImage(thumbnail));
     content_->setAlignment(Qt::AlignCenter);
-    content_->setStyleSheet(themed_sheet(
-        QStringLiteral("padding: @spacing_md; background: transparent; border: none;")));
+    style_content(QStringLiteral("padding: @spacing_md; background: transparent; border: none;"));
 }
 
 void DocumentPreviewWidget::show_pdf_pending(const QString& title) {
@@ -154,9 +164,9 @@ void DocumentPreviewWidget::show_note(const QString& text) {
     content_->setTextFormat(Qt::PlainText);
     content_->setText(text);
     content_->setAlignment(Qt::AlignCenter);
-    content_->setStyleSheet(themed_sheet(
+    style_content(
         QStringLiteral("color: @text_secondary; font-size: @size_body; padding: @spacing_md;"
-                       " background: transparent; border: none;")));
+                       " background: transparent; border: none;"));
 }
 
 }  // namespace kestrova

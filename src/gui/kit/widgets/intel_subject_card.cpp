@@ -80,7 +80,7 @@ IntelSubjectCard::IntelSubjectCard(qint64 subject_id, const QString& name, int t
     bottom_row->addWidget(make_label(
         QStringLiteral("MODIFIED:\nRECENT"),
         QStringLiteral("font-size: @size_tiny; color: @modified_text;"), this,
-        {{QStringLiteral("modified_text"), translucent(QStringLiteral("text_main"), 0.4)}}));
+        {{QStringLiteral("modified_text"), translucent(QStringLiteral("text_main"), 0.75)}}));
     bottom_row->addStretch();
     upload_btn_ = new QPushButton(QStringLiteral("+ UPLOAD"), this);
     upload_btn_->setFixedHeight(28);
