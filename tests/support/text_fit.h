@@ -86,6 +86,16 @@ inline bool shows_text(const QWidget* widget) {
     return false;
 }
 
+// The widget or one of its visible children shows text: a panel laid over another
+// hides the texts inside it as surely as a label does.
+inline bool holds_text(const QWidget* widget) {
+    if (shows_text(widget)) return true;
+    const auto children = widget->findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(), [](const QWidget* child) {
+        return child->isVisible() && shows_text(child);
+    });
+}
+
 // The visible widgets that `layout` and its nested layouts place.
 inline void laid_out_widgets(QLayout* layout, QList<QWidget*>& widgets) {
     for (int i = 0; i < layout->count(); ++i) {
@@ -110,7 +120,7 @@ inline void report_overlaps(QWidget* root, QStringList& cuts) {
         laid_out_widgets(layout, placed);
         for (int i = 0; i < placed.size(); ++i) {
             for (int j = i + 1; j < placed.size(); ++j) {
-                if (!shows_text(placed[i]) && !shows_text(placed[j])) continue;
+                if (!holds_text(placed[i]) && !holds_text(placed[j])) continue;
                 const QRect shared = placed[i]->geometry() & placed[j]->geometry();
                 if (shared.isEmpty()) continue;
                 cuts << QStringLiteral("%1 and %2 overlap by %3x%4")

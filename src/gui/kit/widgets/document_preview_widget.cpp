@@ -35,7 +35,11 @@ QString first_characters(const QString& text, int count, bool* cut) {
 
 DocumentPreviewWidget::DocumentPreviewWidget(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("docPreview"));
-    setFixedHeight(280);
+    // Full height where the window has room; a short window's sidebar takes some of
+    // it rather than laying the recall history over the preview.
+    setMinimumHeight(SMALLEST_HEIGHT);
+    setMaximumHeight(FULL_HEIGHT);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     auto* layout = new QVBoxLayout(this);
     scroll_ = new QScrollArea(this);
@@ -89,6 +93,8 @@ void DocumentPreviewWidget::show_text_preview(const QString& text, const QString
         QStringLiteral("color: @preview_text; font-size: @size_stat_label; padding: @spacing_md;"
                        " background: transparent; border: none;"));
 }
+
+QSize DocumentPreviewWidget::sizeHint() const { return {QFrame::sizeHint().width(), FULL_HEIGHT}; }
 
 void DocumentPreviewWidget::update_theme() {
     setStyleSheet(themed_sheet(

@@ -58,6 +58,10 @@ public:
     // The panel and what it shows, from the active palette.
     void update_theme() override;
 
+    static constexpr int FULL_HEIGHT = 280;
+    static constexpr int SMALLEST_HEIGHT = 140;
+    QSize sizeHint() const override;
+
 private:
     void show_note(const QString& text);
     // Sets the content's sheet, written with palette tokens, and keeps it for the
