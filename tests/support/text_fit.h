@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRegion>
+#include <QSet>
 #include <QStringList>
 #include <QTextDocument>
 #include <QWidget>
@@ -86,14 +87,18 @@ inline bool shows_text(const QWidget* widget) {
     return false;
 }
 
-// The widget or one of its visible children shows text: a panel laid over another
-// hides the texts inside it as surely as a label does.
-inline bool holds_text(const QWidget* widget) {
-    if (shows_text(widget)) return true;
-    const auto children = widget->findChildren<QWidget*>();
-    return std::any_of(children.begin(), children.end(), [](const QWidget* child) {
-        return child->isVisible() && shows_text(child);
-    });
+// The widgets under `root` that show text themselves or hold a visible child that
+// does: a panel laid over another hides the texts inside it as surely as a label.
+inline QSet<const QWidget*> text_holders(const QWidget* root) {
+    QSet<const QWidget*> holders;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !shows_text(widget)) continue;
+        for (const QWidget* at = widget; at && !holders.contains(at); at = at->parentWidget()) {
+            holders.insert(at);
+            if (at == root) break;
+        }
+    }
+    return holders;
 }
 
 // The visible widgets that `layout` and its nested layouts place.
@@ -111,6 +116,7 @@ inline void laid_out_widgets(QLayout* layout, QList<QWidget*>& widgets) {
 // A layout given less than its minimum overlaps what it places: a number drawn
 // under its own stepper buttons. Stacked layouts show one page at a time.
 inline void report_overlaps(QWidget* root, QStringList& cuts) {
+    const QSet<const QWidget*> holders = text_holders(root);
     auto widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* parent : widgets) {
@@ -120,7 +126,7 @@ inline void report_overlaps(QWidget* root, QStringList& cuts) {
         laid_out_widgets(layout, placed);
         for (int i = 0; i < placed.size(); ++i) {
             for (int j = i + 1; j < placed.size(); ++j) {
-                if (!holds_text(placed[i]) && !holds_text(placed[j])) continue;
+                if (!holders.contains(placed[i]) && !holders.contains(placed[j])) continue;
                 const QRect shared = placed[i]->geometry() & placed[j]->geometry();
                 if (shared.isEmpty()) continue;
                 cuts << QStringLiteral("%1 and %2 overlap by %3x%4")
