@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "gui/kit/icons.h"
 #include "gui/kit/styles.h"
@@ -51,9 +53,11 @@ private Q_SLOTS:
     void mission_tile_normalises_what_is_typed();
     void mission_tile_normalises_on_focus_loss();
     void mission_tile_leaves_its_steppers_to_the_owner();
+    void mission_tile_at_its_smallest_keeps_the_number_clear();
     void mission_tile_lifts_under_the_pointer();
     void glass_cards_follow_theme_switches();
     void asset_item_card_shows_kind_and_asks_for_questions();
+    void intel_subject_card_note_takes_the_theme_text_colour();
     void intel_subject_card_reports_clicks_with_subject();
     void intel_subject_card_menu_edits_and_deletes();
     void intel_subject_card_stripe_takes_only_colours();
@@ -145,6 +149,28 @@ void WidgetCardsTest::mission_tile_leaves_its_steppers_to_the_owner() {
     QCOMPARE(tile.value(), QString("30"));
 }
 
+// A short window gives the tile no more than its minimum: the number must still sit
+// above the stepper buttons, at full height, in every theme's font.
+void WidgetCardsTest::mission_tile_at_its_smallest_keeps_the_number_clear() {
+    for (const QString& theme : THEMES.keys()) {
+        activate_theme(theme);
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        auto* tile = new MissionTile("Duration", "30", "min", &column);
+        layout->addWidget(tile);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        column.resize(400, column.minimumSizeHint().height());
+        QApplication::processEvents();
+        QVERIFY2(tile->height() >= 120, qPrintable(theme));
+        const QRect number = tile->val_edit()->geometry();
+        QVERIFY2(number.bottom() < tile->minus_btn()->geometry().top(), qPrintable(theme));
+        QVERIFY2(number.height() >= QFontMetrics(tile->val_edit()->font()).height(),
+                 qPrintable(theme));
+    }
+    activate_theme("Obsidian");
+}
+
 void WidgetCardsTest::mission_tile_lifts_under_the_pointer() {
     MissionTile tile("Duration", "25", "min");
     QCOMPARE(shadow_of(&tile)->blurRadius(), 10.0);
@@ -193,6 +219,25 @@ void WidgetCardsTest::asset_item_card_shows_kind_and_asks_for_questions() {
     QSignalSpy generate(&pdf_card, &AssetItemCard::generate_clicked);
     QTest::mouseClick(pdf_card.gen_btn(), Qt::LeftButton);
     QCOMPARE(generate.count(), 1);
+}
+
+// The card's small "modified" note is the theme's text colour, faded: the white of
+// the dark themes would vanish on Daylight's white card.
+void WidgetCardsTest::intel_subject_card_note_takes_the_theme_text_colour() {
+    for (const QString& theme : THEMES.keys()) {
+        activate_theme(theme);
+        IntelSubjectCard card(7, "Biology", 3, 12);
+        QLabel* note = nullptr;
+        for (QLabel* label : card.findChildren<QLabel*>()) {
+            if (label->text() == "MODIFIED:\nRECENT") note = label;
+        }
+        QVERIFY(note);
+        note->ensurePolished();
+        const QColor shown = note->palette().color(QPalette::WindowText);
+        QVERIFY2(shown.rgb() == palette_color(COLORS["text_main"]).rgb(), qPrintable(theme));
+        QVERIFY2(shown.alpha() < 255, qPrintable(theme));
+    }
+    activate_theme("Obsidian");
 }
 
 void WidgetCardsTest::intel_subject_card_reports_clicks_with_subject() {

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void text_preview_cuts_after_limit_data();
     void text_preview_cuts_after_limit();
     void text_preview_with_title_and_line_breaks();
+    void text_preview_takes_the_theme_text_colour_data();
+    void text_preview_takes_the_theme_text_colour();
     void pdf_preview_fits_thumbnail_box_data();
     void pdf_preview_fits_thumbnail_box();
     void pdf_without_pages_shows_fallback();
@@ -160,8 +162,34 @@ void WidgetDocumentsTest::text_preview_with_title_and_line_breaks() {
     preview.show_text_preview("Line one\nLine two", "Cell <Notes>");
     QCOMPARE(
         preview.content_label()->text(),
-        QString("<b style='color: white;'>Cell &lt;Notes&gt;</b><br><br>Line one<br>Line two"));
+        QString("<b style='color: #FFFFFF;'>Cell &lt;Notes&gt;</b><br><br>Line one<br>Line two"));
     QCOMPARE(preview.content_label()->alignment(), Qt::AlignTop | Qt::AlignLeft);
+}
+
+void WidgetDocumentsTest::text_preview_takes_the_theme_text_colour_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QColor>("title");
+    QTest::addColumn<QColor>("body");
+    QTest::newRow("Obsidian") << "Obsidian" << QColor("#FFFFFF") << QColor(255, 255, 255, 217);
+    // White on Daylight's light fill could not be read.
+    QTest::newRow("Daylight") << "Daylight" << QColor("#1C1C1E") << QColor(28, 28, 30, 217);
+}
+
+void WidgetDocumentsTest::text_preview_takes_the_theme_text_colour() {
+    QFETCH(QString, theme);
+    QFETCH(QColor, title);
+    QFETCH(QColor, body);
+    activate_theme(theme);
+    DocumentPreviewWidget preview;
+    preview.show_text_preview("Body", "Title");
+    activate_theme("Obsidian");
+    QLabel* label = preview.content_label();
+    QVERIFY(label->text().startsWith(
+        QStringLiteral("<b style='color: %1;'>").arg(title.name(QColor::HexRgb).toUpper())));
+    label->ensurePolished();
+    const QColor shown = label->palette().color(QPalette::WindowText);
+    QCOMPARE(shown.rgb(), body.rgb());
+    QVERIFY(qAbs(shown.alpha() - body.alpha()) <= 1);
 }
 
 void WidgetDocumentsTest::pdf_preview_fits_thumbnail_box_data() {

@@ -1,14 +1,17 @@
 // Finds texts that their widgets cut: a fixed caption whose text, measured with the
-// widget's own font and wrap flags, is larger than the widget's contentsRect(), and
-// text widgets whose parents cut them on the right. User titles may be elided with
-// "…" when they carry the whole title as a tooltip.
+// widget's own font and wrap flags, is larger than the widget's contentsRect(), text
+// widgets whose parents cut them on the right, and text widgets that a layout squeezed
+// under a neighbour. User titles may be elided with "…" when they carry the whole
+// title as a tooltip.
 #pragma once
 
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRegion>
+#include <QSet>
 #include <QStringList>
 #include <QTextDocument>
 #include <QWidget>
@@ -74,6 +77,67 @@ inline int shown_width(const QWidget* widget) {
     return std::max(0, right - left);
 }
 
+inline bool shows_text(const QWidget* widget) {
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return !label->text().isEmpty();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return !button->text().isEmpty();
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        return !edit->text().isEmpty() || !edit->placeholderText().isEmpty();
+    }
+    return false;
+}
+
+// The widgets under `root` that show text themselves or hold a visible child that
+// does: a panel laid over another hides the texts inside it as surely as a label.
+inline QSet<const QWidget*> text_holders(const QWidget* root) {
+    QSet<const QWidget*> holders;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !shows_text(widget)) continue;
+        for (const QWidget* at = widget; at && !holders.contains(at); at = at->parentWidget()) {
+            holders.insert(at);
+            if (at == root) break;
+        }
+    }
+    return holders;
+}
+
+// The visible widgets that `layout` and its nested layouts place.
+inline void laid_out_widgets(QLayout* layout, QList<QWidget*>& widgets) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            if (widget->isVisible() && !widget->size().isEmpty()) widgets << widget;
+        } else if (QLayout* nested = item->layout()) {
+            laid_out_widgets(nested, widgets);
+        }
+    }
+}
+
+// A layout given less than its minimum overlaps what it places: a number drawn
+// under its own stepper buttons. Stacked layouts show one page at a time.
+inline void report_overlaps(QWidget* root, QStringList& cuts) {
+    const QSet<const QWidget*> holders = text_holders(root);
+    auto widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* parent : widgets) {
+        QLayout* layout = parent->layout();
+        if (!parent->isVisible() || !layout || layout->inherits("QStackedLayout")) continue;
+        QList<QWidget*> placed;
+        laid_out_widgets(layout, placed);
+        for (int i = 0; i < placed.size(); ++i) {
+            for (int j = i + 1; j < placed.size(); ++j) {
+                if (!holders.contains(placed[i]) && !holders.contains(placed[j])) continue;
+                const QRect shared = placed[i]->geometry() & placed[j]->geometry();
+                if (shared.isEmpty()) continue;
+                cuts << QStringLiteral("%1 and %2 overlap by %3x%4")
+                            .arg(describe_widget(placed[i]), describe_widget(placed[j]))
+                            .arg(shared.width())
+                            .arg(shared.height());
+            }
+        }
+    }
+}
+
 // One line per cut text under `root`: which widget, what it says, how much room
 // it needs and has.
 inline QStringList cut_texts(QWidget* root) {
@@ -127,6 +191,7 @@ inline QStringList cut_texts(QWidget* root) {
             report(widget, text, widget->size(), {shown, widget->height()});
         }
     }
+    report_overlaps(root, cuts);
     return cuts;
 }
 

@@ -4,9 +4,14 @@
 //   screen_tour FOLDER [WIDTHxHEIGHT]
 //
 // FOLDER (created when missing) receives <screen>_<state>.png for every shot of
-// tour.cpp, the window at WIDTHxHEIGHT (1600x1000 unless given). The library lives in a private
+// tour.cpp, the window at WIDTHxHEIGHT (1600x1000 unless given), and
+// <screen>_<state>_box.png for every box a shot raises, then the same boxes in every
+// other theme as <screen>_<state>_<theme>_box.png. The library lives in a private
 // temporary home that is removed at the end; the user's own data and configuration are never read
-// or written. Without a display it draws offscreen.
+// or written. Without a display it draws offscreen; on a private X server, as a user sees it:
+//
+//   XVFB_SCREEN=1366x768x24 QT_QPA_PLATFORM=xcb scripts/on_xvfb.sh
+//       build/bin/screen_tour /tmp/tour-1366 1366x768
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +25,9 @@
 #include "core/clock.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/kit/styles.h"
 #include "gui/shell/main_window.h"
+#include "screen_tour/box_camera.h"
 #include "screen_tour/sample_library.h"
 #include "screen_tour/scoring_service.h"
 #include "screen_tour/tour.h"
@@ -137,11 +144,15 @@ int main(int argc, char** argv) {
     clear_login_overlay(window);
 
     tour::Tour tour(window);
+    tour::BoxCamera boxes(window, output);
+    MessageBox::set_handler(
+        [&boxes](const MessageBoxRequest& request) { return boxes.answer(request); });
     int written = 0;
     int failed = 0;
     for (const tour::Shot& shot : tour::tour_shots()) {
         const QString path = output.filePath(shot.name + ".png");
         try {
+            boxes.set_shot(shot.name);
             shot.enter(tour);
             tour::Tour::settle(SETTLE_MS);
             const QPixmap picture = shot.capture ? shot.capture(tour) : window.grab();
@@ -157,6 +168,14 @@ int main(int argc, char** argv) {
             ++failed;
         }
     }
+
+    boxes.set_shot(QString());
+    const QString tour_theme = DEFAULT_THEME;
+    QStringList other_themes = THEMES.keys();
+    other_themes.removeAll(tour_theme);
+    boxes.retake_in_themes(other_themes);
+    written += boxes.written();
+    failed += boxes.failed();
 
     window.close();
     MessageBox::set_handler(nullptr);

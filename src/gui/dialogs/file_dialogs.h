@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 namespace kestrova {
@@ -16,6 +18,11 @@ public:
     // when the dialog was cancelled.
     static QStringList get_open_file_names(QWidget* parent, const QString& caption,
                                            const QString& filter);
+
+    // The chooser that get_open_file_names runs: Qt's own dialog on every platform,
+    // never the desktop's, so it draws with the theme's palette and sheet.
+    static std::unique_ptr<QFileDialog> open_files_dialog(QWidget* parent, const QString& caption,
+                                                          const QString& filter);
 
     // Tests: while set, no dialog is shown; the handler sees the caption and the
     // filter and returns the chosen paths (empty: cancelled). nullptr restores

@@ -12,7 +12,8 @@ public:
     virtual void update_theme() = 0;
 };
 
-// update_theme() of every themed widget below `root` (not of `root` itself).
+// update_theme() of every themed widget below `root` (not of `root` itself), each
+// widget's children before the widget itself.
 void update_themed_children(const QWidget* root);
 
 }  // namespace kestrova

@@ -64,9 +64,7 @@ SessionIndicator::SessionIndicator(QWidget* parent)
     layout->addWidget(dot_, 0, Qt::AlignVCenter);
     layout->addLayout(column, 1);
 
-    border_color_ = COLORS[QStringLiteral("glass_border")];
-    apply_window_style();
-    style_state_parts();
+    update_theme();
 
     position_timer_.setInterval(POSITION_INTERVAL_MS);
     connect(&position_timer_, &QTimer::timeout, this, &SessionIndicator::place_on_screen);
@@ -150,20 +148,24 @@ void SessionIndicator::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void SessionIndicator::update_focus_display() {
+void SessionIndicator::update_theme() {
     style_state_parts();
-    border_color_ = state_color();
     apply_window_style();
+}
+
+void SessionIndicator::update_focus_display() {
+    border_key_ = state_key();
+    update_theme();
     // Painted now: the interface thread may be too busy to get round to it soon.
     repaint();
 }
 
-QString SessionIndicator::state_color() const {
-    return COLORS[is_focused_ ? QStringLiteral("state_success") : QStringLiteral("state_danger")];
+QString SessionIndicator::state_key() const {
+    return is_focused_ ? QStringLiteral("state_success") : QStringLiteral("state_danger");
 }
 
 void SessionIndicator::style_state_parts() {
-    const QString color = state_color();
+    const QString color = COLORS[state_key()];
     badge_->setText(is_focused_ ? QStringLiteral("FOCUSED") : QStringLiteral("NOT FOCUSED"));
     badge_->setStyleSheet(
         QStringLiteral("color: %1; background-color: %2; font-size: %3;"
@@ -180,7 +182,7 @@ void SessionIndicator::apply_window_style() {
                        " border-radius: 12px; }"
                        "#indicator_title { color: %3; font-size: %4; font-weight: 600; }"
                        "#indicator_detail { color: %5; font-family: '%6'; font-size: %7; }")
-            .arg(COLORS[QStringLiteral("surface_2")], border_color_,
+            .arg(COLORS[QStringLiteral("surface_2")], COLORS[border_key_],
                  COLORS[QStringLiteral("text_main")],
                  COLORS.value(QStringLiteral("size_body"), QStringLiteral("12px")),
                  COLORS[QStringLiteral("text_dim")],

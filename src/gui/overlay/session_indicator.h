@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "gui/kit/themed.h"
 #include "gui/overlay/distraction_overlay.h"
 
 class QLabel;
@@ -17,7 +18,7 @@ namespace kestrova {
 // "MM:SS", both parts with at least two digits ("100:05" after 100 minutes).
 QString format_elapsed(int seconds);
 
-class SessionIndicator : public QWidget {
+class SessionIndicator : public QWidget, public Themed {
     Q_OBJECT
 
 public:
@@ -38,6 +39,9 @@ public:
     void set_focus_state(bool is_focused);
     void update_penalty(int penalty_seconds, double score);
 
+    // Fill, border, texts and focus badge from the active palette.
+    void update_theme() override;
+
     // One second of the session clock.
     void tick_elapsed();
     // One beat of the beep timer: a beep on its own thread while unfocused.
@@ -57,7 +61,7 @@ protected:
 
 private:
     void update_focus_display();
-    QString state_color() const;
+    QString state_key() const;
     void style_state_parts();
     void apply_window_style();
     void place_on_screen();
@@ -69,7 +73,8 @@ private:
     QTimer position_timer_;
     QTimer time_timer_;
     QTimer beep_timer_;
-    QString border_color_;
+    // A palette key, so the border follows a theme switch.
+    QString border_key_ = QStringLiteral("glass_border");
     QLabel* dot_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* badge_ = nullptr;

@@ -52,8 +52,6 @@ const QString NO_SELECTION_STATUS = QStringLiteral("SELECT_ENTRY_FOR_DECRYPTION"
 
 // Generated multiple-choice cards are listed too; generated flashcards are not.
 const std::vector<std::string> LIBRARY_DOCUMENT_TYPES = {"study_text", "mcq", "pdf"};
-// The big title shrinks to this size at the narrowest windows rather than being cut.
-constexpr int TITLE_SMALLEST_PX = 40;
 
 // A document row tells its size: words of a text, pages of a PDF, "--" pages while
 // they are being counted.
@@ -219,11 +217,15 @@ void LibraryView::refresh() {
 }
 
 void LibraryView::update_theme() {
+    const auto pixels = [](const QString& token) {
+        return themed_sheet(token).remove(QStringLiteral("px")).toInt();
+    };
+    // At the narrowest windows the big title gives way down to the size of the other
+    // screens' titles, so the search field and the new-subject button keep their room.
     title_label_->set_heading_style(
         themed_sheet(QStringLiteral("color: @text_main; font-family: @font_header;"
                                     " font-weight: 700; background: transparent;")),
-        themed_sheet(QStringLiteral("@size_display_2")).remove(QStringLiteral("px")).toInt(),
-        TITLE_SMALLEST_PX);
+        pixels(QStringLiteral("@size_display_2")), pixels(QStringLiteral("@size_title")));
     search_input_->setStyleSheet(themed_sheet(QStringLiteral(
         "QLineEdit { background-color: @surface_2; color: @text_main;"
         " border: 1px solid @glass_border; border-radius: @radius_md; padding: 0 12px;"

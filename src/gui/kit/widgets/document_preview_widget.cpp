@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/console.h"
+#include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "pdf/document.h"
 
@@ -34,10 +35,11 @@ QString first_characters(const QString& text, int count, bool* cut) {
 
 DocumentPreviewWidget::DocumentPreviewWidget(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("docPreview"));
-    setStyleSheet(themed_sheet(
-        QStringLiteral("QFrame#docPreview { background-color: @glass; border: 1px solid @divider;"
-                       " border-radius: @radius_lg; }")));
-    setFixedHeight(280);
+    // Full height where the window has room; a short window's sidebar takes some of
+    // it rather than laying the recall history over the preview.
+    setMinimumHeight(SMALLEST_HEIGHT);
+    setMaximumHeight(FULL_HEIGHT);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     auto* layout = new QVBoxLayout(this);
     scroll_ = new QScrollArea(this);
@@ -57,6 +59,7 @@ DocumentPreviewWidget::DocumentPreviewWidget(QWidget* parent) : QFrame(parent) {
     layout->addWidget(scroll_);
 
     show_empty();
+    update_theme();
 }
 
 void DocumentPreviewWidget::show_empty() {
@@ -64,9 +67,9 @@ void DocumentPreviewWidget::show_empty() {
     content_->setTextFormat(Qt::PlainText);
     content_->setText(QStringLiteral("SELECT_DOCUMENT_FOR_PREVIEW"));
     content_->setAlignment(Qt::AlignCenter);
-    content_->setStyleSheet(themed_sheet(
+    style_content(
         QStringLiteral("color: @text_dim; font-family: @font_family_mono; font-size: @size_small;"
-                       " padding: @spacing_md; background: transparent; border: none;")));
+                       " padding: @spacing_md; background: transparent; border: none;"));
 }
 
 void DocumentPreviewWidget::show_text_preview(const QString& text, const QString& title) {
@@ -76,7 +79,9 @@ void DocumentPreviewWidget::show_text_preview(const QString& text, const QString
     // Documents are plain text: "<" in a note must show, not start markup.
     QString html;
     if (!title.isEmpty()) {
-        html = QStringLiteral("<b style='color: white;'>%1</b><br><br>").arg(title.toHtmlEscaped());
+        // The title in the theme's text colour: white would vanish on a light fill.
+        html = QStringLiteral("<b style='color: %1;'>%2</b><br><br>")
+                   .arg(COLORS["text_main"], title.toHtmlEscaped());
     }
     html += preview.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 
@@ -84,9 +89,25 @@ void DocumentPreviewWidget::show_text_preview(const QString& text, const QString
     content_->setTextFormat(Qt::RichText);
     content_->setText(html);
     content_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    content_->setStyleSheet(themed_sheet(QStringLiteral(
-        "color: rgba(255, 255, 255, 0.7); font-size: @size_stat_label; padding: @spacing_md;"
-        " background: transparent; border: none;")));
+    style_content(
+        QStringLiteral("color: @preview_text; font-size: @size_stat_label; padding: @spacing_md;"
+                       " background: transparent; border: none;"));
+}
+
+QSize DocumentPreviewWidget::sizeHint() const { return {QFrame::sizeHint().width(), FULL_HEIGHT}; }
+
+void DocumentPreviewWidget::update_theme() {
+    setStyleSheet(themed_sheet(
+        QStringLiteral("QFrame#docPreview { background-color: @glass; border: 1px solid @divider;"
+                       " border-radius: @radius_lg; }")));
+    style_content(content_sheet_);
+}
+
+void DocumentPreviewWidget::style_content(const QString& sheet) {
+    content_sheet_ = sheet;
+    // Running text in the theme's text colour, faded: white would vanish on a light fill.
+    content_->setStyleSheet(themed_sheet(
+        sheet, {{QStringLiteral("preview_text"), translucent(QStringLiteral("text_main"), 0.85)}}));
 }
 
 QImage DocumentPreviewWidget::render_thumbnail(const QByteArray& pdf_bytes,
@@ -122,8 +143,7 @@ void DocumentPreviewWidget::show_pdf_image(const QImage& thumbnail) {
     content_->clear();
     content_->setPixmap(QPixmap::fromImage(thumbnail));
     content_->setAlignment(Qt::AlignCenter);
-    content_->setStyleSheet(themed_sheet(
-        QStringLiteral("padding: @spacing_md; background: transparent; border: none;")));
+    style_content(QStringLiteral("padding: @spacing_md; background: transparent; border: none;"));
 }
 
 void DocumentPreviewWidget::show_pdf_pending(const QString& title) {
@@ -150,9 +170,9 @@ void DocumentPreviewWidget::show_note(const QString& text) {
     content_->setTextFormat(Qt::PlainText);
     content_->setText(text);
     content_->setAlignment(Qt::AlignCenter);
-    content_->setStyleSheet(themed_sheet(
+    style_content(
         QStringLiteral("color: @text_secondary; font-size: @size_body; padding: @spacing_md;"
-                       " background: transparent; border: none;")));
+                       " background: transparent; border: none;"));
 }
 
 }  // namespace kestrova

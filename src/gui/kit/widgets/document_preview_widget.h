@@ -9,6 +9,7 @@
 #include <QImage>
 #include <atomic>
 
+#include "gui/kit/themed.h"
 #include "pdf/document.h"
 
 class QLabel;
@@ -16,7 +17,7 @@ class QScrollArea;
 
 namespace kestrova {
 
-class DocumentPreviewWidget : public QFrame {
+class DocumentPreviewWidget : public QFrame, public Themed {
     Q_OBJECT
 public:
     // Texts longer than this many characters are cut and marked with "...".
@@ -54,11 +55,22 @@ public:
     // The label that shows the text or the thumbnail.
     QLabel* content_label() const { return content_; }
 
+    // The panel and what it shows, from the active palette.
+    void update_theme() override;
+
+    static constexpr int FULL_HEIGHT = 280;
+    static constexpr int SMALLEST_HEIGHT = 140;
+    QSize sizeHint() const override;
+
 private:
     void show_note(const QString& text);
+    // Sets the content's sheet, written with palette tokens, and keeps it for the
+    // next theme update.
+    void style_content(const QString& sheet);
 
     QScrollArea* scroll_;
     QLabel* content_;
+    QString content_sheet_;
 };
 
 }  // namespace kestrova

@@ -19,15 +19,19 @@ constexpr qsizetype DOT_EVERY = 5;
 
 }  // namespace
 
-FocusNetGraph::FocusNetGraph(QWidget* parent)
-    : QWidget(parent),
-      line_color_(palette_color(COLORS["state_success"])),
-      background_color_(palette_color(COLORS["surface_1"])),
-      grid_color_(palette_color(COLORS["grid_line"])) {
+FocusNetGraph::FocusNetGraph(QWidget* parent) : QWidget(parent) {
+    update_theme();
     setMinimumHeight(150);
     scan_timer_ = new QTimer(this);
     connect(scan_timer_, &QTimer::timeout, this, &FocusNetGraph::advance_scan);
     scan_timer_->start(SCAN_INTERVAL_MS);
+}
+
+void FocusNetGraph::update_theme() {
+    line_color_ = palette_color(COLORS["state_success"]);
+    background_color_ = palette_color(COLORS["surface_1"]);
+    grid_color_ = palette_color(COLORS["grid_line"]);
+    update();
 }
 
 void FocusNetGraph::add_focus_value(double value) {

@@ -6,15 +6,19 @@
 #include <QWidget>
 #include <vector>
 
+#include "gui/kit/themed.h"
+
 class QTimer;
 
 namespace kestrova {
 
-class FocusNetGraph : public QWidget {
+class FocusNetGraph : public QWidget, public Themed {
     Q_OBJECT
 public:
-    // Takes its colours from the active palette now; it does not follow theme switches.
     explicit FocusNetGraph(QWidget* parent = nullptr);
+
+    // Line, fill and grid from the active palette.
+    void update_theme() override;
 
     // Clamps the value to 0.0-1.0 and appends it.
     void add_focus_value(double value);

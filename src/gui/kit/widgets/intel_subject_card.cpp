@@ -15,9 +15,10 @@ namespace kestrova {
 
 namespace {
 
-QLabel* make_label(const QString& text, const QString& sheet, QWidget* parent) {
+QLabel* make_label(const QString& text, const QString& sheet, QWidget* parent,
+                   const QHash<QString, QString>& extra = {}) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(themed_sheet(sheet + LABEL_BASE));
+    label->setStyleSheet(themed_sheet(sheet + LABEL_BASE, extra));
     return label;
 }
 
@@ -76,9 +77,10 @@ IntelSubjectCard::IntelSubjectCard(qint64 subject_id, const QString& name, int t
 
     auto* bottom_row = new QHBoxLayout();
     bottom_row->setSpacing(8);
-    bottom_row->addWidget(
-        make_label(QStringLiteral("MODIFIED:\nRECENT"),
-                   QStringLiteral("font-size: @size_tiny; color: rgba(255,255,255,0.4);"), this));
+    bottom_row->addWidget(make_label(
+        QStringLiteral("MODIFIED:\nRECENT"),
+        QStringLiteral("font-size: @size_tiny; color: @modified_text;"), this,
+        {{QStringLiteral("modified_text"), translucent(QStringLiteral("text_main"), 0.75)}}));
     bottom_row->addStretch();
     upload_btn_ = new QPushButton(QStringLiteral("+ UPLOAD"), this);
     upload_btn_->setFixedHeight(28);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int VALUE_SLACK_PX = 4;
 // Lifts the unit to the number's baseline.
 constexpr int UNIT_PADDING_PX = 8;
+constexpr int TILE_MIN_HEIGHT_PX = 120;
 
 QPushButton* make_stepper(const QString& symbol, QWidget* parent) {
     auto* button = new QPushButton(symbol, parent);
@@ -34,7 +36,6 @@ MissionTile::MissionTile(const QString& caption, const QString& value, const QSt
                          QWidget* parent)
     : QFrame(parent), DepthWidgetMixin(this), unit_(unit.toUpper()) {
     setObjectName(QStringLiteral("glassTile"));
-    setMinimumHeight(120);
     apply_depth(QStringLiteral("surface"));
 
     auto* layout = new QVBoxLayout(this);
@@ -73,6 +74,13 @@ MissionTile::MissionTile(const QString& caption, const QString& value, const QSt
 void MissionTile::set_value(const QString& value) { val_edit_->setText(value); }
 
 QString MissionTile::value() const { return val_edit_->text(); }
+
+QSize MissionTile::minimumSizeHint() const {
+    // A fixed minimum height would override the layout's own and let a short window
+    // squeeze the number under the stepper buttons; the floor goes on the hint instead.
+    const QSize laid_out = QFrame::minimumSizeHint();
+    return {laid_out.width(), std::max(laid_out.height(), TILE_MIN_HEIGHT_PX)};
+}
 
 void MissionTile::normalise_value() {
     QString text = val_edit_->text().toUpper();

@@ -28,6 +28,7 @@ public:
     QPushButton* plus_btn() const { return plus_btn_; }
 
     void update_theme() override;
+    QSize minimumSizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

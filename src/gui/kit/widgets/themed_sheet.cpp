@@ -1,5 +1,6 @@
 #include "gui/kit/widgets/themed_sheet.h"
 
+#include <QColor>
 #include <QRegularExpression>
 
 #include "gui/kit/styles.h"
@@ -19,6 +20,15 @@ QString themed_sheet(const QString& sheet, const QHash<QString, QString>& extra)
     }
     result += sheet.mid(copied);
     return result;
+}
+
+QString translucent(const QString& key, double alpha) {
+    const QColor color = palette_color(COLORS[key]);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF() * alpha, 0, 'f', 2);
 }
 
 }  // namespace kestrova

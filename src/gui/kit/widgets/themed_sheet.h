@@ -12,4 +12,8 @@ namespace kestrova {
 
 QString themed_sheet(const QString& sheet, const QHash<QString, QString>& extra = {});
 
+// The palette colour `key` at `alpha` (0-1) of its own opacity, as an rgba() text:
+// text that keeps the theme's colour but recedes.
+QString translucent(const QString& key, double alpha);
+
 }  // namespace kestrova

@@ -1,0 +1,83 @@
+// Every text of every screen, and of the message boxes, reads against what is
+// behind it in each theme: 4.5:1 for running text, 3:1 for large text and glyphs.
+// One entry per one or two themes keeps each entry short.
+#include <QMessageBox>
+#include <QTest>
+
+#include "gui/dialogs/message_box.h"
+#include "support/contrast_check.h"
+#include "support/screen_walk.h"
+#include "support/test_registry.h"
+
+using namespace kestrova;
+
+namespace {
+
+QStringList low_contrast_in_theme(test::ScreenWalk& walk, const QString& theme) {
+    QStringList findings;
+    walk.window->apply_theme(theme);
+    walk.each_screen([&](ScreenIndex index, QWidget*) {
+        findings << test::low_contrast_texts(
+            walk.window.get(), theme + QStringLiteral(", ") + test::screen_name(index));
+    });
+    // A box as the window raises it: a question with its two answers.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Ready to Recall?"),
+                    QStringLiteral("Are you ready to test your recall?"),
+                    QMessageBox::Yes | QMessageBox::No, walk.window.get());
+    box.show();
+    if (QTest::qWaitForWindowExposed(&box)) {
+        findings << test::low_contrast_texts(&box, theme + QStringLiteral(", message box"));
+    }
+    box.hide();
+    return findings;
+}
+
+void check_themes(const QStringList& themes) {
+    test::ScreenWalk walk({1366, 768});
+    QVERIFY(walk.exposed);
+    const auto allowances = test::read_allowances(QFINDTESTDATA("contrast_allowlist.txt"));
+    QStringList failures;
+    for (const QString& theme : themes) {
+        for (const QString& finding : low_contrast_in_theme(walk, theme)) {
+            if (!test::allowed(finding, theme, allowances)) failures << finding;
+        }
+    }
+    failures.removeDuplicates();
+    for (const QString& failure : failures) qWarning("%s", qPrintable(failure));
+    QVERIFY2(failures.isEmpty(),
+             qPrintable(QStringLiteral("%1 texts read too faintly").arg(failures.size())));
+}
+
+}  // namespace
+
+class ContrastDarkThemesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts_read_in_obsidian_and_the_office() { check_themes({"Obsidian", "The Office"}); }
+};
+
+class ContrastLightThemesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts_read_in_daylight_and_beach_fun() { check_themes({"Daylight", "Beach Fun"}); }
+};
+
+class ContrastPastelThemeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts_read_in_pinky_pie() { check_themes({"Pinky Pie"}); }
+};
+
+class ContrastNeonThemesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts_read_in_cyber_forest_and_red_cyberpunk() {
+        check_themes({"Cyber Forest", "Red Cyberpunk"});
+    }
+};
+
+KESTROVA_TEST(ContrastDarkThemesTest);
+KESTROVA_TEST(ContrastLightThemesTest);
+KESTROVA_TEST(ContrastPastelThemeTest);
+KESTROVA_TEST(ContrastNeonThemesTest);
+#include "test_contrast.moc"
