@@ -29,7 +29,8 @@ function(kestrova_module name)
   endif()
 endfunction()
 
-# kestrova_test_area(NAME DIR [GUI] [X11] [LABELS ...] [LOCKS ...] [LINKS ...])
+# kestrova_test_area(NAME DIR [GUI] [X11] [TIMEOUT SECONDS] [LABELS ...] [LOCKS ...] [LINKS ...]
+#                    [ENVIRONMENT NAME=VALUE...])
 # One test program per area: every .cpp in DIR plus the shared runner. Test programs
 # are named tst_* so that nothing can take them for the application. Each test class
 # (KESTROVA_TEST(Class) in the sources) is a CTest entry of its own, "area.Class",
@@ -40,7 +41,10 @@ endfunction()
 # on a private X server (scripts/on_xvfb.sh), for what only a window system does:
 # keyboard grabs, focus between windows, real key events.
 function(kestrova_test_area name dir)
-  cmake_parse_arguments(ARG "GUI;X11" "" "LINKS;LABELS;LOCKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;X11" "TIMEOUT" "LINKS;LABELS;LOCKS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
     return()
@@ -74,8 +78,8 @@ function(kestrova_test_area name dir)
   foreach(class ${classes})
     add_test(NAME ${name}.${class} COMMAND ${launcher} $<TARGET_FILE:${exe}> ${class})
     set_tests_properties(${name}.${class} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=${platform};KESTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      TIMEOUT 60
+      ENVIRONMENT "QT_QPA_PLATFORM=${platform};KESTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}"
+      TIMEOUT ${ARG_TIMEOUT}
       LABELS "${ARG_LABELS}")
     if(ARG_LOCKS)
       set_tests_properties(${name}.${class} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a built ./build, installs it on this machine and
 # checks what it holds, then starts the installed program: `kestrova --version`,
-# and a first-time user's sign-up and sign-in (scripts/package_signin.sh).
+# and a first-time user's sign-up and sign-in (the first-start journey).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SUDO=""
@@ -22,5 +22,8 @@ appstreamcli validate --no-net /usr/share/metainfo/io.kestrova.Kestrova.metainfo
 version="$(kestrova --version)"
 [ "$version" = "kestrova 1.0.0-PRO" ] || { echo "[package] unexpected version: $version"; exit 1; }
 
-bash scripts/package_signin.sh
+# The first-start journey on the installed program: a new home, its own account
+# service, a sign-up and a sign-in through headless Chromium, a second start.
+XVFB_SCREEN=1280x800x24 KESTROVA_JOURNEY_PROGRAM=/usr/bin/kestrova QT_QPA_PLATFORM=xcb \
+  bash scripts/on_xvfb.sh build/bin/tst_journeys FirstStartJourney
 echo "[package] $version starts from /usr/bin/kestrova"

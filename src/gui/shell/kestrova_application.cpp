@@ -4,10 +4,13 @@
 
 #include "core/crash_log.h"
 #include "gui/shell/runtime_error_report.h"
+#include "gui/shell/widget_probe.h"
 
 namespace kestrova {
 
-KestrovaApplication::KestrovaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KestrovaApplication::KestrovaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    WidgetProbe::start_if_asked(this);
+}
 
 bool KestrovaApplication::notify(QObject* receiver, QEvent* event) {
     try {
