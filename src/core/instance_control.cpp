@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <thread>
 
 #include "core/console.h"
@@ -38,8 +39,33 @@ void end_process(platform::Pid pid, std::chrono::milliseconds kill_after) {
 
 }  // namespace
 
+platform::Pid take_replaced_instance() {
+    const char* value = std::getenv(REPLACED_INSTANCE_VARIABLE);
+    platform::Pid pid = 0;
+    if (value) {
+        try {
+            pid = std::stoll(value);
+        } catch (const std::exception&) {
+            pid = 0;  // not a number: nothing to wait for
+        }
+#ifdef _WIN32
+        _putenv_s(REPLACED_INSTANCE_VARIABLE, "");
+#else
+        unsetenv(REPLACED_INSTANCE_VARIABLE);
+#endif
+    }
+    return pid > 0 ? pid : 0;
+}
+
 int close_existing_instances(const InstanceScanOptions& options) {
     const platform::Pid self = platform::current_pid();
+    if (options.replaced != 0 && options.replaced != self) {
+        const auto deadline = std::chrono::steady_clock::now() + options.replaced_wait;
+        while (platform::is_running(options.replaced) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     const std::string own_image =
         lower(options.image_name.empty() ? platform::executable_path().filename().string()
                                          : options.image_name);

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void dotenv_keeps_existing_variables_and_skips_junk();
     void instance_scan_ends_only_other_instances();
     void instance_scan_pauses_even_when_alone();
+    void restart_waits_for_the_replaced_instance();
 };
 
 void StartupTest::crash_log_appends_entries() {
@@ -182,6 +183,35 @@ void StartupTest::instance_scan_pauses_even_when_alone() {
     QCOMPARE(close_existing_instances(options), 0);
     QCOMPARE(InstanceScanOptions{}.pause_after, std::chrono::milliseconds(500));
     QCOMPARE(InstanceScanOptions{}.kill_after, std::chrono::milliseconds(1000));
+}
+
+void StartupTest::restart_waits_for_the_replaced_instance() {
+    QTemporaryDir dir;
+    const QString image = QStringLiteral("fakeapp%1").arg(QRandomGenerator::global()->generate());
+    const QString fake = dir.path() + "/" + image;
+    QVERIFY(QFile::copy("/bin/bash", fake));
+    QFile::setPermissions(fake, QFile::ExeOwner | QFile::ReadOwner);
+    // Still saving when the new program starts: it must be left to end by itself.
+    QProcess replaced;
+    replaced.start(fake, {"-c", "trap '' TERM; sleep 0.8; exit 0", "kestrova.gui"});
+    QVERIFY(replaced.waitForStarted());
+    QTest::qWait(200);  // let bash install its trap
+
+    qputenv(REPLACED_INSTANCE_VARIABLE, QByteArray::number(replaced.processId()));
+    InstanceScanOptions options;
+    options.image_name = image.toStdString();
+    options.pause_after = std::chrono::milliseconds(0);
+    options.kill_after = std::chrono::milliseconds(0);
+    options.replaced = take_replaced_instance();
+    QCOMPARE(options.replaced, replaced.processId());
+    QVERIFY(!qEnvironmentVariableIsSet(REPLACED_INSTANCE_VARIABLE));  // not passed on
+    QCOMPARE(close_existing_instances(options), 0);
+    QVERIFY(replaced.waitForFinished(2000));
+    QCOMPARE(replaced.exitStatus(), QProcess::NormalExit);
+
+    // Junk in the variable names nothing.
+    qputenv(REPLACED_INSTANCE_VARIABLE, "not a pid");
+    QCOMPARE(take_replaced_instance(), 0);
 }
 
 KESTROVA_TEST(StartupTest);

@@ -99,7 +99,10 @@ bool JourneyProgram::start() {
     process_.setStandardOutputFile(log_path_, QIODevice::Append);
     process_.start(program_path(), {});
     if (!process_.waitForStarted(10000)) return false;
-    // The window is there when the probe answers with a visible main window.
+    return wait_for_main_window();
+}
+
+bool JourneyProgram::wait_for_main_window(int timeout_ms) const {
     return wait_until(
         [this] {
             const auto windows = snapshot();
@@ -109,7 +112,7 @@ bool JourneyProgram::start() {
             }
             return false;
         },
-        30000);
+        timeout_ms);
 }
 
 bool JourneyProgram::running() const {
@@ -224,6 +227,31 @@ void JourneyProgram::key(const QString& keys) {
     QTest::qWait(150);
 }
 
+bool JourneyProgram::choose(const WidgetQuery& combo, const std::string& item) {
+    if (!click(combo)) return false;
+    std::optional<QPoint> target;
+    wait_until(
+        [&] {
+            WidgetQuery list;
+            list.class_name = "QComboBoxListView";
+            for (const SeenWidget& view : find_all(list)) {
+                for (const auto& row : view.rows) {
+                    if (row.value("text", "") == item && row.contains("rect")) {
+                        const auto& rect = row.at("rect");
+                        target =
+                            QRect(rect.at("x"), rect.at("y"), rect.at("w"), rect.at("h")).center();
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        10000);
+    if (!target) return false;
+    click_at(*target);
+    return true;
+}
+
 QString JourneyProgram::screenshot(const QString& label) {
     const QString path =
         home() +
@@ -242,6 +270,11 @@ void JourneyProgram::keep_records() {
         QFile::copy(home() + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
     }
     QFile::copy(log_path_, folder + QStringLiteral("/program.log"));
+    // A crash leaves its log in the working folder (a development run) or the data folder.
+    for (const QString& crash_log : {QStringLiteral("/crash_log.txt"),
+                                     QStringLiteral("/.local/share/Kestrova/crash_log.txt")}) {
+        if (QFile::copy(home() + crash_log, folder + QStringLiteral("/crash_log.txt"))) break;
+    }
     QFile log(folder + QStringLiteral("/program.log"));
     if (log.open(QIODevice::Append)) {
         log.write(process_.state() != QProcess::NotRunning ? "---- the program is running ----\n"

@@ -101,6 +101,9 @@ public:
 
     // Starts the program and waits until its main window is on the screen.
     bool start();
+    // Waits until a program answers the probe with its main window (also one that
+    // the program started in its place).
+    bool wait_for_main_window(int timeout_ms = 30000) const;
     // Waits until the program has ended, however it ended.
     bool wait_until_ended(int timeout_ms);
     bool running() const;
@@ -125,6 +128,8 @@ public:
     void click_at(QPoint screen_point);
     void type(const QString& text);
     void key(const QString& keys);  // xdotool key names: "Return", "ctrl+a"
+    // Opens a combo box with a click and clicks the entry showing `item` in its list.
+    bool choose(const WidgetQuery& combo, const std::string& item);
 
     // A screenshot of the whole screen under the journey's folder; returns its path.
     QString screenshot(const QString& label);

@@ -38,13 +38,15 @@ namespace {
 struct NavigationEntry {
     const char* caption_key;
     const char* icon;
+    const char* accessible_name;  // what a screen reader says, in every language
 };
 
 // In stack order.
 constexpr NavigationEntry NAVIGATION[SCREEN_COUNT] = {
-    {"nav.dashboard", "dashboard"}, {"nav.library", "library"},   {"nav.study_mode", "school"},
-    {"nav.mcq_intel", "quiz"},      {"nav.recall", "psychology"}, {"nav.analytics", "analytics"},
-    {"nav.settings", "settings"},
+    {"nav.dashboard", "dashboard", "Dashboard"}, {"nav.library", "library", "Library"},
+    {"nav.study_mode", "school", "Study"},       {"nav.mcq_intel", "quiz", "Quiz"},
+    {"nav.recall", "psychology", "Recall"},      {"nav.analytics", "analytics", "Analytics"},
+    {"nav.settings", "settings", "Settings"},
 };
 
 QString tr_key(const I18N& i18n, const char* key) { return QString::fromStdString(i18n.t(key)); }
@@ -156,6 +158,7 @@ QWidget* MainWindow::build_sidebar() {
         icon->setFont(get_icon_font(18));
         auto* button = new QPushButton(tr_key(i18n_, NAVIGATION[index].caption_key), row);
         button->setObjectName("navButton");
+        button->setAccessibleName(QString::fromLatin1(NAVIGATION[index].accessible_name));
         button->setFlat(true);
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);

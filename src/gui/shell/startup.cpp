@@ -66,7 +66,9 @@ int run_kestrova(int argc, char** argv) {
 }
 
 int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> config) {
-    close_existing_instances();
+    InstanceScanOptions instance_scan;
+    instance_scan.replaced = take_replaced_instance();
+    close_existing_instances(instance_scan);
     load_dotenv();
 
     KestrovaApplication app(argc, argv);

@@ -156,6 +156,7 @@ QWidget* SettingsView::build_footer() {
     reset_button_->setCursor(Qt::PointingHandCursor);
     save_button_ = new QPushButton(footer);
     save_button_->setObjectName(QStringLiteral("primaryButton"));
+    save_button_->setAccessibleName(QStringLiteral("Save settings"));
     save_button_->setCursor(Qt::PointingHandCursor);
     row->addWidget(reset_button_);
     row->addStretch();

@@ -1,6 +1,7 @@
 #include "gui/views/settings/app_restart.h"
 
 #include "core/console.h"
+#include "core/instance_control.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -28,8 +29,16 @@ void AppRestart::restart() {
     QObject::connect(
         app, &QCoreApplication::aboutToQuit, app,
         [] {
-            const QString program = QCoreApplication::applicationFilePath();
-            if (!QProcess::startDetached(program, QCoreApplication::arguments().mid(1))) {
+            // The new program waits for this one to end instead of ending it.
+            QProcess starter;
+            starter.setProgram(QCoreApplication::applicationFilePath());
+            starter.setArguments(QCoreApplication::arguments().mid(1));
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(REPLACED_INSTANCE_VARIABLE),
+                               QString::number(QCoreApplication::applicationPid()));
+            starter.setProcessEnvironment(environment);
+            const QString program = starter.program();
+            if (!starter.startDetached()) {
                 console::print(console::Category::Settings, "[Settings] Could not start ",
                                program.toStdString());
             }

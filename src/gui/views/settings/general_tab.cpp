@@ -45,8 +45,10 @@ GeneralTab::GeneralTab(QWidget* parent) : SettingsTab(parent) {
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(12);
     theme_box_ = new QComboBox(this);
+    theme_box_->setAccessibleName(QStringLiteral("Theme"));
     for (const QString& name : THEMES.keys()) add_choice(theme_box_, name, name);
     language_box_ = new QComboBox(this);
+    language_box_->setAccessibleName(QStringLiteral("Language"));
     for (const LanguageChoice& language : LANGUAGES) {
         add_choice(language_box_, QString::fromUtf8(language.name),
                    QString::fromLatin1(language.code));
