@@ -43,6 +43,10 @@ SeenWidget seen_from(const nlohmann::json& entry, const nlohmann::json& window) 
     widget.text = entry.value("text", "");
     const auto& rect = entry.at("rect");
     widget.rect = QRect(rect.at("x"), rect.at("y"), rect.at("w"), rect.at("h"));
+    if (entry.contains("shown")) {
+        const auto& shown = entry.at("shown");
+        widget.shown = QRect(shown.at("x"), shown.at("y"), shown.at("w"), shown.at("h"));
+    }
     widget.enabled = entry.value("enabled", true);
     widget.focus = entry.value("focus", false);
     if (entry.contains("checked")) widget.checked = entry.at("checked").get<bool>();
@@ -103,7 +107,7 @@ bool JourneyProgram::start() {
 }
 
 bool JourneyProgram::wait_for_main_window(int timeout_ms) const {
-    return wait_until(
+    const bool shown = wait_until(
         [this] {
             const auto windows = snapshot();
             if (!windows) return false;
@@ -113,6 +117,21 @@ bool JourneyProgram::wait_for_main_window(int timeout_ms) const {
             return false;
         },
         timeout_ms);
+    // There is no window manager on the journey's X server: give the new window the
+    // keyboard as a desktop does when a window opens.
+    if (shown) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), QStringLiteral("^kestrova v")});
+        search.waitForFinished(10000);
+        const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
+        if (!windows.isEmpty() && !windows.last().isEmpty()) {
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                     QString::fromLatin1(windows.last())});
+        }
+    }
+    return shown;
 }
 
 bool JourneyProgram::running() const {
@@ -205,6 +224,11 @@ bool JourneyProgram::wait_until(const std::function<bool()>& condition, int time
 bool JourneyProgram::click(const WidgetQuery& query, int timeout_ms) {
     const auto widget = find(query, timeout_ms);
     if (!widget || !widget->enabled) return false;
+    if (widget->shown.isEmpty()) {
+        std::cout << "[journey] " << (widget->name.empty() ? widget->text : widget->name)
+                  << " is out of view" << std::endl;
+        return false;
+    }
     click_at(widget->centre());
     return true;
 }
@@ -270,6 +294,10 @@ void JourneyProgram::keep_records() {
         QFile::copy(home() + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
     }
     QFile::copy(log_path_, folder + QStringLiteral("/program.log"));
+    for (const QString& part : {QString(), QStringLiteral("-wal")}) {
+        QFile::copy(database_file() + part, folder + QStringLiteral("/kestrova.db") + part);
+    }
+    QFile::copy(config_file(), folder + QStringLiteral("/config.toml"));
     // A crash leaves its log in the working folder (a development run) or the data folder.
     for (const QString& crash_log : {QStringLiteral("/crash_log.txt"),
                                      QStringLiteral("/.local/share/Kestrova/crash_log.txt")}) {

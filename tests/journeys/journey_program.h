@@ -25,6 +25,7 @@ struct SeenWidget {
     std::string accessible;
     std::string text;
     QRect rect;
+    QRect shown;  // the part on the screen; empty when scrolled or clipped away
     bool enabled = true;
     bool focus = false;
     std::optional<bool> checked;
@@ -32,7 +33,7 @@ struct SeenWidget {
     std::string window;   // the title of its window
     bool in_modal = false;
 
-    QPoint centre() const { return rect.center(); }
+    QPoint centre() const { return shown.center(); }
 };
 
 // What to look for: every field given must match (text: the whole text, or a part

@@ -1,5 +1,6 @@
 // Where the main window opens on screens of every size, and the layouts that give
 // way on narrow windows.
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -8,6 +9,8 @@
 #include "gui/shell/main_window.h"
 #include "gui/shell/window_fit.h"
 #include "gui/views/library_view.h"
+#include "gui/views/study/study_selection_view.h"
+#include "gui/views/study_mode_view.h"
 #include "support/temp_facade.h"
 #include "support/test_registry.h"
 
@@ -22,6 +25,8 @@ private Q_SLOTS:
     void window_opens_within_its_screen();
     void library_grid_gives_a_column_data();
     void library_grid_gives_a_column();
+    void study_start_stays_in_view_data();
+    void study_start_stays_in_view();
 };
 
 void WindowFitTest::fits_the_free_area_data() {
@@ -102,6 +107,35 @@ void WindowFitTest::library_grid_gives_a_column() {
         lefts << card->x();
     }
     QCOMPARE(lefts.size(), columns);
+}
+
+void WindowFitTest::study_start_stays_in_view_data() {
+    QTest::addColumn<QSize>("window_size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// The selection scrolls on short windows; its start button must not scroll away
+// with it (at 1280x800 it sat below the fold).
+void WindowFitTest::study_start_stays_in_view() {
+    QFETCH(QSize, window_size);
+    test::TempFacade store;
+    MainWindow window(&store.db, AppConfig{});
+    window.resize(window_size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window._navigate(ScreenIndex::StudyMode);
+    auto* study = qobject_cast<StudyModeView*>(window.screen(ScreenIndex::StudyMode));
+    QPushButton* start = study->selection_view()->start_btn();
+    QTRY_VERIFY(start->isVisible());
+    const QRect in_window(start->mapTo(&window, QPoint(0, 0)), start->size());
+    QVERIFY2(
+        window.rect().contains(in_window) && start->visibleRegion().boundingRect() == start->rect(),
+        qPrintable(QStringLiteral("the start button is at %1,%2 in a window %3 high")
+                       .arg(in_window.x())
+                       .arg(in_window.y())
+                       .arg(window.height())));
 }
 
 KESTROVA_TEST(WindowFitTest);

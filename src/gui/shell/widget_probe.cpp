@@ -67,6 +67,8 @@ nlohmann::json rows_of(const QAbstractItemView* view) {
                 item["rect"] =
                     rect_json(QRect(viewport->mapToGlobal(local.topLeft()), local.size()));
             }
+            const QVariant spoken = index.data(Qt::AccessibleTextRole);
+            if (spoken.isValid()) item["accessible"] = spoken.toString().toStdString();
             const QVariant check = index.data(Qt::CheckStateRole);
             if (check.isValid()) item["checked"] = check.toInt() == Qt::Checked;
             rows.push_back(std::move(item));
@@ -86,6 +88,11 @@ void add_visible(const QWidget* widget, nlohmann::json& out) {
         {"focus", widget->hasFocus()},
         {"rect", rect_json(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()))},
     };
+    // The part a person can see: a widget scrolled away or covered by its parent's
+    // edge shows less than its whole rectangle, or nothing.
+    const QRect shown = widget->visibleRegion().boundingRect();
+    entry["shown"] = rect_json(
+        shown.isEmpty() ? QRect() : QRect(widget->mapToGlobal(shown.topLeft()), shown.size()));
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
         button && button->isCheckable()) {
         entry["checked"] = button->isChecked();

@@ -63,8 +63,7 @@ StudyModeView::StudyModeView(GUIDatabase* db, const AppConfig* config, QWidget* 
     reading_view_ = new StudyReadingView(stack_);
     recall_view_ = new StudyRecallView(stack_);
     results_view_ = new StudyResultsView(stack_);
-    // Short windows scroll the selection rather than squeezing its tiles' numbers.
-    stack_->addWidget(scroll_when_short(selection_view_, stack_));
+    stack_->addWidget(build_selection_page());
     stack_->addWidget(reading_view_);
     stack_->addWidget(recall_view_);
     stack_->addWidget(results_view_);
@@ -383,6 +382,23 @@ void StudyModeView::show_zero_score_results(std::int64_t reading_seconds) {
     results_view_->feedback_module()->set_text(
         QStringLiteral("Session was not completed. No AI analysis available."));
     show_page(ResultsPage);
+}
+
+QWidget* StudyModeView::build_selection_page() {
+    auto* page = new QWidget(stack_);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // Short windows scroll the selection rather than squeezing its tiles' numbers;
+    // the start button stays below it, in view at every window size.
+    column->addWidget(scroll_when_short(selection_view_, page), 1);
+    QPushButton* start = selection_view_->start_btn();
+    selection_view_->layout()->removeWidget(start);
+    auto* footer = new QHBoxLayout();
+    footer->setContentsMargins(40, 12, 40, 24);
+    footer->addWidget(start);
+    column->addLayout(footer);
+    return page;
 }
 
 // Commands ---------------------------------------------------------------------------------

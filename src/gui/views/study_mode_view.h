@@ -131,6 +131,7 @@ private:
     void show_recall_page();
     void show_results(const StudyResult& result);
     void show_zero_score_results(std::int64_t reading_seconds);
+    QWidget* build_selection_page();
     void show_page(Page page);
     void cleanup_viewers();
     void zoom(bool in);

@@ -18,6 +18,7 @@ AnalyticsMetricCard::AnalyticsMetricCard(const QString& caption, const QString& 
     lbl_->setObjectName(QStringLiteral("metricLabel"));
     val_ = new QLabel(value, this);
     val_->setObjectName(QStringLiteral("metricValue"));
+    val_->setAccessibleName(caption);
     layout->addWidget(lbl_);
     layout->addWidget(val_);
     AnalyticsMetricCard::update_theme();

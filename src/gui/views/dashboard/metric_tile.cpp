@@ -40,6 +40,7 @@ MetricTile::MetricTile(const QString& caption, const QString& value, const QStri
     value_row->setAlignment(Qt::AlignBottom);
     val_ = new QLabel(value, this);
     val_->setObjectName(QStringLiteral("metricValue"));
+    val_->setAccessibleName(caption);
     unit_lbl_ = new QLabel(unit, this);
     unit_lbl_->setObjectName(QStringLiteral("unit_lbl"));
     value_row->addWidget(val_, 0, Qt::AlignBottom);

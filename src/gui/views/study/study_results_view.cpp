@@ -94,6 +94,7 @@ QWidget* StudyResultsView::build_score_tile() {
     score_caption_->setAlignment(Qt::AlignCenter);
     score_label_ = new QLabel(score_text(0), tile);
     score_label_->setAlignment(Qt::AlignCenter);
+    score_label_->setAccessibleName(QStringLiteral("Recall score"));
     layout->addWidget(score_caption_, 0, Qt::AlignHCenter);
     layout->addWidget(score_label_, 0, Qt::AlignHCenter);
     return tile;

@@ -258,6 +258,11 @@ void StudySelectionView::set_documents(const std::vector<CardListing>& documents
         item->setData(STATUS_ROLE, texts.status);
         item->setData(IS_PDF_ROLE, texts.is_pdf);
         item->setData(IS_DUE_ROLE, texts.is_due);
+        // What a screen reader says for the painted row.
+        item->setData(
+            Qt::AccessibleTextRole,
+            QStringList{texts.title, texts.left_meta, texts.right_meta, texts.status}.join(
+                QStringLiteral(", ")));
         docs_list_->addItem(item);
     }
     apply_due_filter();
