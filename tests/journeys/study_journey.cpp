@@ -15,8 +15,8 @@
 namespace kestrova::test {
 namespace {
 
-constexpr const char* TEXT_TITLE = "Cell division";
-constexpr const char* PDF_TITLE = "Mitosis atlas";
+constexpr const char* TEXT_TITLE = STUDY_TEXT_TITLE;
+constexpr const char* PDF_TITLE = STUDY_PDF_TITLE;
 constexpr const char* RECALL = "Mitosis has four phases and ends with cytokinesis";
 const std::string SCORE_REPLY =
     R"({"score": 80, "recalled": ["Mitosis has four phases"], "missed": ["Cytokinesis"],)"
@@ -102,6 +102,53 @@ void prepare_session_program(JourneyProgram& program, const FakeOpenAIServer& se
     seed_study_documents(program);
 }
 
+void recall_after_reading(JourneyProgram& program, const QString& recall) {
+    // Ready to recall, answered with the keyboard.
+    QVERIFY(program.click(showing("READY_TO_RECALL")));
+    QVERIFY2(program.find(showing_part("Are you ready to test your recall?").in_box()),
+             "no question before the recall");
+    program.key(QStringLiteral("Return"));
+    QVERIFY2(program.find(named("recallEditor"), 15000), "the recall page did not open");
+    QVERIFY2(program.find(showing("Reading phase complete. Start writing!").in_box()),
+             "no word that the recall begins");
+    program.key(QStringLiteral("Return"));
+    QVERIFY(program.wait_until_gone(showing("Reading phase complete. Start writing!")));
+
+    QVERIFY(program.click(named("recallEditor")));
+    QVERIFY2(JourneyProgram::wait_until(
+                 [&] {
+                     const auto editor = program.find(named("recallEditor"), 1000);
+                     return editor && editor->focus;
+                 },
+                 10000),
+             "the recall editor did not take the keyboard");
+    program.type(recall);
+    QVERIFY2(JourneyProgram::wait_until(
+                 [&] {
+                     const auto editor = program.find(named("recallEditor"), 1000);
+                     return editor && editor->text == recall.toStdString();
+                 },
+                 10000),
+             "the typed recall did not reach the editor");
+}
+
+void select_study_document(JourneyProgram& program, const std::string& title) {
+    QVERIFY(program.click(labelled("Study")));
+    std::optional<SeenWidget> list;
+    QVERIFY2(JourneyProgram::wait_until(
+                 [&] {
+                     list = program.find(WidgetQuery().of_class("QListWidget"), 1000);
+                     return list && row_rect(*list, title);
+                 },
+                 15000),
+             "the study list does not show the document");
+    for (const auto& row : list->rows) {
+        if (row.value("text", "") == title && row.value("selected", false)) return;
+    }
+    const QRect row = *row_rect(*list, title);
+    program.click_at(QPoint(row.left() + 40, row.center().y()));
+}
+
 void run_study_session(JourneyProgram& program, FakeOpenAIServer& service) {
     service.reply_with_content(SCORE_REPLY);
     QVERIFY(program.click(labelled("Study")));
@@ -131,33 +178,8 @@ void run_study_session(JourneyProgram& program, FakeOpenAIServer& service) {
     QVERIFY2(program.wait_until_gone(named("overlay_message"), 20000),
              "the distraction did not end when the face came back");
 
-    // Ready to recall, answered with the keyboard.
-    QVERIFY(program.click(showing("READY_TO_RECALL")));
-    QVERIFY2(program.find(showing_part("Are you ready to test your recall?").in_box()),
-             "no question before the recall");
-    program.key(QStringLiteral("Return"));
-    QVERIFY2(program.find(named("recallEditor"), 15000), "the recall page did not open");
-    QVERIFY2(program.find(showing("Reading phase complete. Start writing!").in_box()),
-             "no word that the recall begins");
-    program.key(QStringLiteral("Return"));
-    QVERIFY(program.wait_until_gone(showing("Reading phase complete. Start writing!")));
-
-    QVERIFY(program.click(named("recallEditor")));
-    QVERIFY2(JourneyProgram::wait_until(
-                 [&] {
-                     const auto editor = program.find(named("recallEditor"), 1000);
-                     return editor && editor->focus;
-                 },
-                 10000),
-             "the recall editor did not take the keyboard");
-    program.type(QString::fromLatin1(RECALL));
-    QVERIFY2(JourneyProgram::wait_until(
-                 [&] {
-                     const auto editor = program.find(named("recallEditor"), 1000);
-                     return editor && editor->text == RECALL;
-                 },
-                 10000),
-             "the typed recall did not reach the editor");
+    recall_after_reading(program, QString::fromLatin1(RECALL));
+    if (QTest::currentTestFailed()) return;
 
     // A peek while the configured key is held.
     QProcess::execute(QStringLiteral("xdotool"),

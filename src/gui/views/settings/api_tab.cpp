@@ -29,6 +29,7 @@ ApiTab::ApiTab(QWidget* parent) : SettingsTab(parent) {
     inner->addWidget(field_label(QStringLiteral("PRIMARY_KEY"), this));
     api_key_edit_ = secret_field(this);
     api_key_edit_->setPlaceholderText(QStringLiteral("sk-..."));
+    api_key_edit_->setAccessibleName(QStringLiteral("API key"));
     inner->addWidget(api_key_edit_);
     model_box_ = new QComboBox(this);
     for (const char* model : MODELS) {
