@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "core/ai/openai_key.h"
 #include "core/config.h"
 #include "core/console.h"
 #include "gui/db/gui_database.h"
@@ -678,7 +679,7 @@ void LibraryView::_delete_document(qint64 card_id) {
 // Generation --------------------------------------------------------------------
 
 void LibraryView::_generate_questions(qint64 card_id) {
-    if (load_config().openai.api_key.empty() && qEnvironmentVariable("OPENAI_API_KEY").isEmpty()) {
+    if (openai_api_key(load_config()).empty()) {
         MessageBox::warning(this, QStringLiteral("API Key Missing"),
                             QStringLiteral("Please add your OpenAI API Key in settings."));
         return;

@@ -46,6 +46,22 @@ void print_error(const char* prefix, const std::exception& e) {
     console::print(console::Category::Study, prefix, e.what());
 }
 
+// What the user can do about a failed scoring depends on its cause.
+QString scoring_failure_text(AiFailure failure) {
+    switch (failure) {
+        case AiFailure::MissingKey:
+            return QStringLiteral(
+                "Could not score your recall: no API key is set (Settings → API).");
+        case AiFailure::UnreadableReply:
+            return QStringLiteral(
+                "Could not score your recall: the AI service's reply could not be read.");
+        case AiFailure::NoAnswer:
+        case AiFailure::Cancelled:
+            break;
+    }
+    return QStringLiteral("Could not score your recall: the AI service did not answer.");
+}
+
 }  // namespace
 
 StudyModeView::StudyModeView(GUIDatabase* db, const AppConfig* config, QWidget* parent,
@@ -270,8 +286,7 @@ void StudyModeView::on_phase(StudySession::Phase phase) {
         Q_EMIT session_ended();
         if (result.outcome == StudyResult::Outcome::Failed) {
             inform_later(QStringLiteral("AI Scoring Unavailable"),
-                         QStringLiteral("Could not score your recall. Please add an OpenAI API "
-                                        "key in settings.\n\nError: ") +
+                         scoring_failure_text(result.failure) + QStringLiteral("\n\nError: ") +
                              result.error);
         } else if (result.outcome == StudyResult::Outcome::Cancelled) {
             inform_later(QStringLiteral("Session Cancelled"),
@@ -351,6 +366,9 @@ void StudyModeView::on_result(const StudyResult& result) {
 void StudyModeView::show_results(const StudyResult& result) {
     if (result.outcome != StudyResult::Outcome::Scored) {
         show_zero_score_results(result.reading_seconds);
+        if (result.outcome == StudyResult::Outcome::Failed) {
+            results_view_->recalled_module()->set_text(scoring_failure_text(result.failure));
+        }
         return;
     }
     results_view_->animate_score(static_cast<int>(std::trunc(result.score)));
