@@ -567,6 +567,28 @@ private Q_SLOTS:
         QCOMPARE(h.started, 2);
     }
 
+    // Pressing start when the documents cannot be read is told, and nothing starts.
+    void unreadable_documents_do_not_start_a_session() {
+        Harness h;
+        const auto id = h.add_text("A", "alpha");
+        StudyModeView& view = h.open();
+        QListWidget* list = view.selection_view()->docs_list();
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->data(Qt::UserRole).toLongLong() == id) {
+                list->item(row)->setSelected(true);
+            }
+        }
+        QVERIFY(view.selection_view()->start_btn()->isEnabled());
+        h.store.facade->close();
+        view.selection_view()->start_btn()->click();
+        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::SelectionPage));
+        QVERIFY(!view._session_active());
+        QCOMPARE(h.started, 0);
+        QCOMPARE(h.boxes.titles(), QStringList{"Action Failed"});
+        QVERIFY(h.boxes.requests[0].text.startsWith(
+            "The session could not start: its documents could not be read.\n\n"));
+    }
+
     // Moving the wall clock an hour on does not end the reading phase.
     void wall_clock_changes_do_not_move_the_session() {
         Harness h;

@@ -18,6 +18,7 @@
 #include "core/config.h"
 #include "core/console.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/action_failure.h"
 #include "gui/dialogs/create_subject_dialog.h"
 #include "gui/dialogs/import/document_import.h"
 #include "gui/dialogs/import_document_dialog.h"
@@ -375,7 +376,8 @@ void LibraryView::_create_subject() {
         db_.create_subject(data.name.toStdString(), data.color.toStdString());
         load_subjects();
     } catch (const std::exception& e) {
-        qCWarning(lcLibrary) << "Creating a subject failed:" << e.what();
+        tell_action_failed(
+            this, QStringLiteral("The subject \"%1\" could not be created.").arg(data.name), e);
     }
 }
 
@@ -672,7 +674,7 @@ void LibraryView::_delete_document(qint64 card_id) {
         show_documents();
         load_subjects();
     } catch (const std::exception& e) {
-        qCWarning(lcLibrary) << "Deleting a document failed:" << e.what();
+        tell_action_failed(this, QStringLiteral("The document could not be deleted."), e);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "core/config.h"
 #include "core/console.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/action_failure.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/write_failure.h"
 #include "gui/documents/document_content.h"
@@ -213,6 +214,9 @@ bool StudyModeView::fetch_documents(const std::vector<CardListing>& listings,
         }
     } catch (const std::exception& e) {
         print_error("Error loading documents: ", e);
+        tell_action_failed(
+            this, QStringLiteral("The session could not start: its documents could not be read."),
+            e);
         return false;
     }
     return !documents.empty();
