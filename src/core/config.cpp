@@ -406,9 +406,11 @@ std::filesystem::path get_config_path() {
     return home_config_path();
 }
 
-std::filesystem::path get_data_dir() {
+std::filesystem::path get_data_dir() { return get_data_dir(is_development_run()); }
+
+std::filesystem::path get_data_dir(bool development_run) {
     fs::path dir;
-    if (is_development_run()) {
+    if (development_run) {
         const std::string configured = load_config().general.data_dir;
         if (configured == "~") {
             dir = home_dir();

@@ -248,7 +248,9 @@ std::filesystem::path get_config_path();
 
 // The data folder (created with its parents when asked for): APPDATA/Kestrova
 // for an installed program, general.data_dir (~ expanded) for a development run.
+// Throws kestrova::Error when it cannot be made.
 std::filesystem::path get_data_dir();
+std::filesystem::path get_data_dir(bool development_run);
 
 // kestrova.db in the data folder.
 std::filesystem::path get_db_path();

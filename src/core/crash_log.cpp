@@ -9,6 +9,7 @@
 #endif
 
 #include "core/clock.h"
+#include "core/config.h"
 #include "core/paths.h"
 #include "core/platform/app_data.h"
 
@@ -17,11 +18,15 @@ namespace kestrova {
 std::filesystem::path crash_log_path() { return crash_log_path(is_development_run()); }
 
 std::filesystem::path crash_log_path(bool development_run) {
-    if (development_run) return std::filesystem::current_path() / "crash_log.txt";
-    const std::filesystem::path folder = platform::user_app_data_dir() / "Kestrova";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder / "crash_log.txt";
+    try {
+        return get_data_dir(development_run) / "crash_log.txt";
+    } catch (const std::exception&) {
+        // A configuration that cannot be read must not lose the crash's line.
+        const std::filesystem::path folder = platform::user_app_data_dir() / "Kestrova";
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        return folder / "crash_log.txt";
+    }
 }
 
 void log_error(const std::string& message) { log_error(message, crash_log_path()); }

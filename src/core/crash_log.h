@@ -6,8 +6,9 @@
 
 namespace kestrova {
 
-// In the user's data folder (made when missing) for an installed program, whose
-// own folder the user cannot write to; the working folder in a development run.
+// In the data folder (made when missing), for an installed program as for a
+// development run: never in the working folder, nor in the program's own folder,
+// which the user of an installed program cannot write to.
 std::filesystem::path crash_log_path();
 std::filesystem::path crash_log_path(bool development_run);
 

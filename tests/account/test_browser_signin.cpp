@@ -173,8 +173,9 @@ void BrowserSignInTest::sign_up_then_sign_in_through_the_browser() {
         QVERIFY(file.find(stored.refresh_token) == std::string::npos);
         QVERIFY(file.find("enc:v1:") != std::string::npos);
 
+        const AuthConfig ended = manager.session();
         manager.clear_session();
-        manager.wait_for_sign_out();
+        manager.end_session_at_service(ended);
         window._show_login_overlay();
     }
 }

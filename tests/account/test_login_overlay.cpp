@@ -15,11 +15,13 @@
 #include <thread>
 
 #include "account/account_fixture.h"
+#include "core/auth/auth_client.h"
 #include "core/auth/browser.h"
 #include "core/auth/supabase_manager.h"
 #include "core/error.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/kit/run_job_once.h"
 #include "gui/login/login_overlay.h"
 #include "gui/shell/main_window.h"
 #include "support/fake_openai_server.h"
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void start_up_check();
     void offline_retry_still_locks_a_rejected_token();
     void unreachable_service_is_named_on_the_lock();
+    void request_of_a_closing_window_gives_up();
 
 private:
     AppConfig config() const {
@@ -372,8 +375,11 @@ void LoginOverlayTest::gate_locks_until_signed_in_and_after_sign_out() {
         boxes.clear();
         sign_out->click();
         QCOMPARE(boxes, QStringList{"TERMINATE_SESSION"});
-        manager.wait_for_sign_out();
         QVERIFY(manager.session().access_token.empty());
+        // The service hears of it in the background.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            service_->get_user(fresh["access_token"].get<std::string>()).status, 401,
+            SIGN_IN_TIMEOUT_MS);
         QCOMPARE(window.current_screen(), ScreenIndex::Dashboard);
         QVERIFY(overlay.isVisible());
         QVERIFY(window.navigation_locked());
@@ -490,6 +496,32 @@ void LoginOverlayTest::unreachable_service_is_named_on_the_lock() {
     QTest::mouseClick(window.login_overlay()->sign_in_button(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(window.login_overlay()->subtitle_label()->text(), unreachable,
                               SIGN_IN_TIMEOUT_MS);
+}
+
+// Closing the window must not wait on a slow service: a request on a job gives up
+// as soon as the job's owner goes, instead of running into its time-out.
+void LoginOverlayTest::request_of_a_closing_window_gives_up() {
+    FakeOpenAIServer slow;
+    slow.set_reply({200, "{}", "application/json", std::chrono::seconds(60)});
+    const AuthClient client("http://127.0.0.1:" + std::to_string(slow.port()), "anon-key");
+    auto outcome = std::make_shared<std::string>();
+    auto owner = std::make_unique<QObject>();
+    run_job_once(
+        owner.get(),
+        [client, outcome](const JobStop&) {
+            try {
+                client.get_user("token");
+                *outcome = "answered";
+            } catch (const std::exception& error) {
+                *outcome = error.what();
+            }
+            return true;
+        },
+        [](JobResult<bool>) {});
+    QTRY_COMPARE_WITH_TIMEOUT(slow.request_count(), std::size_t{1}, SIGN_IN_TIMEOUT_MS);
+    // The owner's going waits for the job's thread, which has given up by then.
+    owner.reset();
+    QCOMPARE(*outcome, std::string(SIGN_IN_CANCELLED_MESSAGE));
 }
 
 KESTROVA_TEST(LoginOverlayTest);

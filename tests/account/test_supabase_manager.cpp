@@ -244,8 +244,9 @@ void SupabaseManagerTest::clear_session_signs_out_at_the_service() {
     SupabaseManager manager(
         with_session(service_->config(), session["access_token"], session["refresh_token"]));
     manager.store_session(session["access_token"], session["refresh_token"], "u");
+    const AuthConfig ended = manager.session();
     manager.clear_session();
-    manager.wait_for_sign_out();
+    manager.end_session_at_service(ended);
     QCOMPARE(manager.session(), AuthConfig{});
     QCOMPARE(load_config().auth, AuthConfig{});
     QVERIFY(!manager.is_authenticated());

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/ai/ai_error.h"
 #include "core/config.h"
 #include "core/error.h"
 
@@ -19,6 +20,26 @@ std::string error_of(const std::function<void()>& call) {
         call();
     } catch (const Error& error) {
         return error.what();
+    }
+    return "<no error>";
+}
+
+std::string failure_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const AiError& error) {
+        switch (error.kind()) {
+            case AiFailure::MissingKey:
+                return "missing key";
+            case AiFailure::NoAnswer:
+                return "no answer";
+            case AiFailure::UnreadableReply:
+                return "unreadable reply";
+            case AiFailure::Cancelled:
+                return "cancelled";
+        }
+    } catch (const std::exception&) {
+        return "<not an AiError>";
     }
     return "<no error>";
 }

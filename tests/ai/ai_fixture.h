@@ -31,6 +31,10 @@ struct AiFixture {
 // The text of the kestrova::Error a call throws, or "<no error>" when it succeeds.
 std::string error_of(const std::function<void()>& call);
 
+// The kind of AiError a call throws ("missing key", "no answer", "unreadable
+// reply", "cancelled"), "<no error>" when it succeeds, "<not an AiError>" otherwise.
+std::string failure_of(const std::function<void()>& call);
+
 // The request body as indented JSON, for readable comparisons.
 std::string request_dump(const RecordedRequest& request);
 

@@ -81,6 +81,10 @@ private Q_SLOTS:
     void single_answer_judged_locally_data();
     void single_answer_judged_locally();
     void missing_key_sends_nothing();
+    void key_from_settings_else_environment_data();
+    void key_from_settings_else_environment();
+    void scoring_failures_have_a_kind_data();
+    void scoring_failures_have_a_kind();
     void configuration_is_read_at_every_call();
     void service_errors_reach_the_caller();
     void concurrent_scoring_shares_nothing();
@@ -516,10 +520,9 @@ void ReviewerTest::single_answer_judged_locally() {
 }
 
 void ReviewerTest::missing_key_sends_nothing() {
+    // Neither the settings nor the environment hold a key.
     AiFixture ai(std::nullopt);
     ai.server.reply_with_content(R"({"score": 90})");
-    // The review service reads only the configuration, never the environment.
-    ScopedEnvVar environment_key("OPENAI_API_KEY", "sk-from-environment");
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"get_openai_client", [] { get_openai_client(); }},
         {"extract_key_points", [] { extract_key_points("Material."); }},
@@ -530,8 +533,82 @@ void ReviewerTest::missing_key_sends_nothing() {
     };
     for (const auto& [name, operation] : operations) {
         QVERIFY2(error_of(operation) == MISSING_API_KEY_MESSAGE, name);
+        QVERIFY2(failure_of(operation) == "missing key", name);
     }
     QCOMPARE(ai.server.request_count(), std::size_t{0});
+    QCOMPARE(QString::fromUtf8(MISSING_API_KEY_MESSAGE),
+             QStringLiteral("OpenAI API key not configured. Add it in Settings → API."));
+}
+
+void ReviewerTest::key_from_settings_else_environment_data() {
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("settings only") << "sk-from-settings"
+                                   << ""
+                                   << "sk-from-settings";
+    QTest::newRow("environment only") << ""
+                                      << "sk-from-environment"
+                                      << "sk-from-environment";
+    QTest::newRow("settings win") << "sk-from-settings"
+                                  << "sk-from-environment"
+                                  << "sk-from-settings";
+}
+
+// Scoring and generation follow the same rule, so a key in the environment that
+// lets generation work also lets a session be scored.
+void ReviewerTest::key_from_settings_else_environment() {
+    QFETCH(QString, configured);
+    QFETCH(QString, environment);
+    QFETCH(QString, sent);
+    AiFixture ai(configured.isEmpty() ? std::nullopt
+                                      : std::optional<std::string>(configured.toStdString()));
+    const ScopedEnvVar environment_key("OPENAI_API_KEY",
+                                       environment.isEmpty()
+                                           ? std::nullopt
+                                           : std::optional<std::string>(environment.toStdString()));
+    ai.server.reply_with_content(R"({"score": 90})");
+    QCOMPARE(score_recall("Material.", "Recall.").score(), 90.0);
+    QCOMPARE(QString::fromStdString(ai.server.last_request()->header("Authorization")),
+             QStringLiteral("Bearer ") + sent);
+}
+
+void ReviewerTest::scoring_failures_have_a_kind_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("kind");
+    const auto completion = [](const char* content) {
+        return QString::fromStdString(FakeOpenAIServer::completion_body(content));
+    };
+    QTest::newRow("service error") << 500
+                                   << QString::fromStdString(FakeOpenAIServer::error_body(
+                                          "The server had an error", "server_error"))
+                                   << "no answer";
+    QTest::newRow("key refused") << 401
+                                 << QString::fromStdString(
+                                        FakeOpenAIServer::error_body("Incorrect API key provided"))
+                                 << "no answer";
+    QTest::newRow("200 that is not a completion") << 200 << R"({"id": "x"})"
+                                                  << "unreadable reply";
+    QTest::newRow("200 that is a web page") << 200 << "<html>gateway</html>"
+                                            << "unreadable reply";
+    QTest::newRow("JSON that is not an object") << 200 << completion("[80]") << "unreadable reply";
+    QTest::newRow("score that is not a number")
+        << 200 << completion(R"({"score": "high"})") << "unreadable reply";
+    // The model's words without JSON keep the fallback score: not a failure.
+    QTest::newRow("reply that is not JSON")
+        << 200 << completion("About 70, I would say.") << "<no error>";
+}
+
+void ReviewerTest::scoring_failures_have_a_kind() {
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(QString, kind);
+    AiFixture ai;
+    ai.server.set_reply({status, body.toStdString()});
+    QCOMPARE(QString::fromStdString(failure_of([] { score_recall("Material.", "Recall."); })),
+             kind);
+    QCOMPARE(ai.server.request_count(), std::size_t{1});
 }
 
 void ReviewerTest::configuration_is_read_at_every_call() {
@@ -569,6 +646,7 @@ void ReviewerTest::service_errors_reach_the_caller() {
     QCOMPARE(
         error_of([] { score_single_answer("Q", "A", "A"); }),
         "Could not reach the OpenAI API at " + dead_base + "/chat/completions: Connection refused");
+    QCOMPARE(failure_of([] { score_recall("Material.", "Recall."); }), std::string("no answer"));
 }
 
 void ReviewerTest::concurrent_scoring_shares_nothing() {

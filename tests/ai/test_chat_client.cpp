@@ -141,41 +141,53 @@ void ChatClientTest::bad_replies_give_readable_errors_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("kind");
 
     QTest::newRow("401 with the service's message")
         << 401
         << QString::fromStdString(FakeOpenAIServer::error_body("Incorrect API key provided."))
-        << "OpenAI API error (HTTP 401): Incorrect API key provided.";
+        << "OpenAI API error (HTTP 401): Incorrect API key provided."
+        << "no answer";
     QTest::newRow("429 with the service's message")
         << 429 << QString::fromStdString(FakeOpenAIServer::error_body("Rate limit reached."))
-        << "OpenAI API error (HTTP 429): Rate limit reached.";
+        << "OpenAI API error (HTTP 429): Rate limit reached."
+        << "no answer";
     QTest::newRow("502 page from a proxy")
         << 502 << "<html>Bad gateway</html>"
-        << "OpenAI API error (HTTP 502): <html>Bad gateway</html>";
+        << "OpenAI API error (HTTP 502): <html>Bad gateway</html>"
+        << "no answer";
     QTest::newRow("500 without a body") << 500 << ""
-                                        << "OpenAI API error (HTTP 500): Internal Server Error";
+                                        << "OpenAI API error (HTTP 500): Internal Server Error"
+                                        << "no answer";
     QTest::newRow("200 that is not JSON") << 200 << "Hello"
-                                          << "The OpenAI API sent a reply that is not JSON.";
+                                          << "The OpenAI API sent a reply that is not JSON."
+                                          << "unreadable reply";
     QTest::newRow("empty choices") << 200 << R"({"choices": []})"
-                                   << "The OpenAI API reply holds no choices.";
+                                   << "The OpenAI API reply holds no choices."
+                                   << "unreadable reply";
     QTest::newRow("no choices key") << 200 << R"({"id": "x"})"
-                                    << "The OpenAI API reply holds no choices.";
+                                    << "The OpenAI API reply holds no choices."
+                                    << "unreadable reply";
     QTest::newRow("null content")
         << 200 << R"({"choices": [{"message": {"role": "assistant", "content": null}}]})"
-        << "The OpenAI API reply holds no message text.";
+        << "The OpenAI API reply holds no message text."
+        << "unreadable reply";
     QTest::newRow("choice without message") << 200 << R"({"choices": [{"index": 0}]})"
-                                            << "The OpenAI API reply holds no message text.";
+                                            << "The OpenAI API reply holds no message text."
+                                            << "unreadable reply";
 }
 
 void ChatClientTest::bad_replies_give_readable_errors() {
     QFETCH(int, status);
     QFETCH(QString, body);
     QFETCH(QString, expected);
+    QFETCH(QString, kind);
     FakeOpenAIServer server;
     server.set_reply({status, body.toStdString()});
     const ChatClient client(TEST_API_KEY, server.base_url());
     QCOMPARE(QString::fromStdString(error_of([&] { client.complete(simple_request()); })),
              expected);
+    QCOMPARE(QString::fromStdString(failure_of([&] { client.complete(simple_request()); })), kind);
 }
 
 void ChatClientTest::key_is_never_shown_in_errors() {
@@ -268,6 +280,8 @@ void ChatClientTest::unreachable_or_slow_service_gives_readable_errors() {
     }
     QCOMPARE(error_of([&] { ChatClient(TEST_API_KEY, dead_base).complete(simple_request()); }),
              "Could not reach the OpenAI API at " + dead_endpoint + ": Connection refused");
+    QCOMPARE(failure_of([&] { ChatClient(TEST_API_KEY, dead_base).complete(simple_request()); }),
+             std::string("no answer"));
 
     FakeOpenAIServer slow;
     slow.set_reply({200, FakeOpenAIServer::completion_body("late"), "application/json",
@@ -275,37 +289,46 @@ void ChatClientTest::unreachable_or_slow_service_gives_readable_errors() {
     const ChatClient impatient(TEST_API_KEY, slow.base_url(), std::chrono::milliseconds(250));
     QCOMPARE(error_of([&] { impatient.complete(simple_request()); }),
              std::string("The OpenAI API did not answer within 0.25 seconds."));
+    QCOMPARE(failure_of([&] { impatient.complete(simple_request()); }), std::string("no answer"));
 }
 
 void ChatClientTest::refuses_unsafe_addresses_and_keys_without_sending_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("kind");
     QTest::newRow("plain HTTP to another machine")
         << TEST_API_KEY << "http://example.com/v1"
-        << "Refusing to send the API key over plain HTTP to example.com; use an https:// address.";
+        << "Refusing to send the API key over plain HTTP to example.com; use an https:// address."
+        << "no answer";
     QTest::newRow("other scheme")
         << TEST_API_KEY << "ftp://example.com/v1"
-        << "Unsupported OpenAI API address (use https://): ftp://example.com/v1";
+        << "Unsupported OpenAI API address (use https://): ftp://example.com/v1"
+        << "no answer";
     QTest::newRow("not an address") << TEST_API_KEY << "no address"
-                                    << "Invalid OpenAI API address: no address";
+                                    << "Invalid OpenAI API address: no address"
+                                    << "no answer";
     QTest::newRow("key with a line break")
         << "sk-abc\r\nX-Injected: 1"
         << "https://api.openai.com/v1"
         << "The OpenAI API key contains characters that cannot be sent (spaces, line breaks or "
-           "non-ASCII characters).";
+           "non-ASCII characters)."
+        << "missing key";
     QTest::newRow("empty key") << ""
                                << "https://api.openai.com/v1"
-                               << "The OpenAI API key is empty.";
+                               << "The OpenAI API key is empty."
+                               << "missing key";
 }
 
 void ChatClientTest::refuses_unsafe_addresses_and_keys_without_sending() {
     QFETCH(QString, key);
     QFETCH(QString, base);
     QFETCH(QString, expected);
+    QFETCH(QString, kind);
     const ChatClient client(key.toStdString(), base.toStdString());
     QCOMPARE(QString::fromStdString(error_of([&] { client.complete(simple_request()); })),
              expected);
+    QCOMPARE(QString::fromStdString(failure_of([&] { client.complete(simple_request()); })), kind);
 }
 
 void ChatClientTest::refuses_an_untrusted_certificate() {

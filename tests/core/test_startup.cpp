@@ -78,7 +78,8 @@ void StartupTest::crash_log_is_where_the_user_can_write_data() {
     QTest::addColumn<bool>("development_run");
     QTest::addColumn<QString>("folder");  // below the test's private home
     QTest::newRow("installed program") << false << "/.local/share/Kestrova";
-    QTest::newRow("development run") << true << "";
+    // general.data_dir's default.
+    QTest::newRow("development run") << true << "/.kestrova";
 }
 
 // An installed program's own folder (/usr/lib/kestrova) is not the user's to write:
@@ -87,7 +88,7 @@ void StartupTest::crash_log_is_where_the_user_can_write() {
     QFETCH(bool, development_run);
     QFETCH(QString, folder);
     QDir(QDir::homePath() + "/.local/share/Kestrova").removeRecursively();
-    const QString base = development_run ? QDir::currentPath() : QDir::homePath() + folder;
+    const QString base = QDir::homePath() + folder;
     const std::filesystem::path log = crash_log_path(development_run);
     QCOMPARE(QString::fromStdString(log.string()), base + "/crash_log.txt");
     log_error("Runtime Error: kept", log);

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void subject_upload_button_selects_the_subject_first();
 
     void deleting_a_document_asks_first();
+    void failed_actions_tell_the_user();
     void study_button_reports_the_card();
 
 private:
@@ -574,6 +575,32 @@ void LibraryViewTest::deleting_a_document_asks_first() {
     QTRY_COMPARE(meta_lines(view), (QStringList{"MCQ", "PDF [2 PAGES]"}));
     QCOMPARE(count_text(card_named(view, "Biology")),
              QStringLiteral("TEXTS_FOUND: 0\nQUESTIONS: 1"));
+}
+
+// A subject that cannot be created and a document that cannot be deleted are told,
+// and the library keeps showing what it showed.
+void LibraryViewTest::failed_actions_tell_the_user() {
+    seed_biology_and_chemistry();
+    LibraryView view(&db());
+    click_card(card_named(view, "Biology"));
+    db().close();
+    ScopedMessageBoxes boxes;
+    when_dialog_opens<CreateSubjectDialog>([](CreateSubjectDialog& dialog) {
+        dialog.name_input()->setText("Physics");
+        QTest::mouseClick(dialog.submit_btn(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view.new_subject_btn(), Qt::LeftButton);
+    QCOMPARE(boxes.titles(), QStringList{"Action Failed"});
+    QVERIFY2(boxes.requests[0].text.startsWith("The subject \"Physics\" could not be created.\n\n"),
+             qPrintable(boxes.requests[0].text));
+    QCOMPARE(boxes.requests[0].icon, QMessageBox::Warning);
+    QVERIFY(card_named(view, "Biology"));
+
+    QTest::mouseClick(view.document_items()[0]->delete_btn(), Qt::LeftButton);
+    QCOMPARE(boxes.titles(), (QStringList{"Action Failed", "DELETE", "Action Failed"}));
+    QVERIFY2(boxes.requests[2].text.startsWith("The document could not be deleted.\n\n"),
+             qPrintable(boxes.requests[2].text));
+    QCOMPARE(view.document_items().size(), std::size_t(3));
 }
 
 void LibraryViewTest::study_button_reports_the_card() {

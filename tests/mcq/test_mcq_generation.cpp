@@ -61,6 +61,7 @@ private Q_SLOTS:
     void replies_that_start_no_quiz_data();
     void replies_that_start_no_quiz();
     void from_a_library_study_text();
+    void unreadable_library_document_is_told();
     void pasted_text_limit();
     void blank_source_sends_nothing();
     void generation_reports_exactly_once_data();
@@ -189,6 +190,29 @@ void McqGenerationTest::from_a_library_study_text() {
     // Choosing "Select Subject..." empties the documents again.
     page->subject_box()->setCurrentIndex(0);
     QCOMPARE(page->document_box()->count(), 0);
+}
+
+// A chosen document that cannot be read is told, and nothing is sent.
+void McqGenerationTest::unreadable_library_document_is_told() {
+    AiFixture ai;
+    ai.server.reply_with_content(GOOD_REPLY);
+    McqPageFixture f;
+    GUIDatabase& db = *f.facade.facade;
+    db.create_subject("Geography");
+    db.create_topic("Geography", "Documents");
+    db.create_card("Geography", "Documents", "Capitals", "Paris is in France.", "study_text");
+    open_generation(f);
+    mcq::GenerationPage* page = f.view->generation_page();
+    page->tabs()->setCurrentIndex(mcq::GenerationPage::FromLibrary);
+    page->subject_box()->setCurrentText(QStringLiteral("Geography"));
+    page->document_box()->setCurrentIndex(0);
+    db.close();
+    QTest::mouseClick(page->generate_button(), Qt::LeftButton);
+    QVERIFY(!f.view->is_generating());
+    QCOMPARE(ai.server.request_count(), std::size_t(0));
+    QCOMPARE(f.boxes->titles(), QStringList{"Action Failed"});
+    QVERIFY(f.boxes->requests[0].text.startsWith(
+        "The document to generate questions from could not be read.\n\n"));
 }
 
 void McqGenerationTest::pasted_text_limit() {

@@ -489,7 +489,9 @@ void McqViewTest::broken_history_rows() {
                  "Could not restart practice: The stored question list is not valid JSON: "),
              qPrintable(setup.boxes->requests[0].text));
 
-    // A store that fails is reported on the console only.
+    // A store that fails to list is reported on the console; a result it cannot
+    // keep is also told to the user.
+    setup.boxes->requests.clear();
     ConsoleCapture console;
     execute_sql(setup.facade.store, "DROP TABLE mcq_history");
     MCQPracticeView failing(setup.facade.facade.get(), &setup.config);
@@ -502,6 +504,9 @@ void McqViewTest::broken_history_rows() {
     QCOMPARE(failing.stack()->currentIndex(), int(MCQPracticeView::ResultsPage));
     QVERIFY2(console.text().find("Error saving history: ") != std::string::npos,
              console.text().c_str());
+    QCOMPARE(setup.boxes->titles(), QStringList{"Not Saved"});
+    QVERIFY(setup.boxes->requests[0].text.startsWith(
+        "The result of this practice could not be saved.\n\n"));
 }
 
 void McqViewTest::copy_format_to_clipboard() {

@@ -1,5 +1,7 @@
 // The full-screen warning: its window, what the configuration switches on and off,
 // and the blink between the palette's two warning tints.
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -106,6 +108,8 @@ void DistractionOverlayTest::blink_alternates_palette_tints_data() {
 
 void DistractionOverlayTest::blink_alternates_palette_tints() {
     QFETCH(QString, theme);
+    QFile::remove(QStringLiteral("overlay_debug.log"));  // left by an older build
+    const QStringList files_before = QDir::current().entryList(QDir::Files);
     activate_theme(theme);
     const QColor danger = palette_color(COLORS["overlay_danger"]);
     const QColor warning = palette_color(COLORS["overlay_warning"]);
@@ -129,6 +133,8 @@ void DistractionOverlayTest::blink_alternates_palette_tints() {
     QVERIFY(overlay.blink_phase());
     QCOMPARE(overlay.background_color(), danger);
     QVERIFY(test::overlay_log().contains("blink: phase warning"));
+    // The steps go to the diagnostic channel, not into a file where the program started.
+    QCOMPARE(QDir::current().entryList(QDir::Files), files_before);
 }
 
 void DistractionOverlayTest::phase_survives_hiding() {

@@ -19,6 +19,7 @@
 #include "gui/views/settings/calibration_card.h"
 #include "gui/views/settings/eye_link_tab.h"
 #include "gui/views/settings/hardcore_tab.h"
+#include "gui/views/settings/password_hashing.h"
 #include "gui/views/settings/security_tab.h"
 #include "gui/views/settings_view.h"
 #include "settings/settings_fixture.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void password_is_stored_as_a_hash_data();
     void password_is_stored_as_a_hash();
     void password_hashes_differ_per_use();
+    void hashing_wipes_the_clear_text();
     void password_write_failure_is_reported();
     void sign_out_asks_first_data();
     void sign_out_asks_first();
@@ -148,6 +150,14 @@ void SettingsActionsTest::password_is_stored_as_a_hash() {
     QCOMPARE(boxes.seen[0].title, QString("SYSTEM_LINK"));
     QCOMPARE(boxes.seen[0].text, QString("AUTHENTICATION_SEQUENCE_STORED"));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+}
+
+// The job's copy of the clear text does not outlive the hashing.
+void SettingsActionsTest::hashing_wipes_the_clear_text() {
+    std::string clear_text = "s3cret";
+    const QString hash = hash_and_wipe_password(clear_text);
+    QCOMPARE(clear_text, std::string(6, '\0'));
+    QVERIFY(verify_admin_password(hash.toStdString(), "s3cret"));
 }
 
 void SettingsActionsTest::password_hashes_differ_per_use() {

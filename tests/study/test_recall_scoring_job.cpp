@@ -227,15 +227,22 @@ void RecallScoringJobTest::empty_recall_is_scored() {
 void RecallScoringJobTest::missing_key_fails_without_a_request() {
     ScoringService service(std::nullopt);
     service.server.reply_with_content(GOOD_REPLY);
-    // The environment's key does not stand in for the configured one.
+    const ScoringInputs inputs{QStringLiteral("material"), QStringLiteral("recall"),
+                               QStringLiteral("Study Session")};
+    {
+        ScoringRun run(inputs);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!run.scored());
+        QCOMPARE(run.error_text(), QString::fromUtf8(MISSING_API_KEY_MESSAGE));
+        QCOMPARE(service.server.request_count(), std::size_t{0});
+    }
+    // The environment's key stands in for a key missing in the settings.
     ScopedEnvVar environment_key("OPENAI_API_KEY", std::string(API_KEY));
-    ScoringRun run(
-        {QStringLiteral("material"), QStringLiteral("recall"), QStringLiteral("Study Session")});
+    ScoringRun run(inputs);
     if (QTest::currentTestFailed()) return;
-
-    QVERIFY(!run.scored());
-    QCOMPARE(run.error_text(), QString::fromUtf8(MISSING_API_KEY_MESSAGE));
-    QCOMPARE(service.server.request_count(), std::size_t{0});
+    QVERIFY(run.scored());
+    QCOMPARE(service.server.last_request()->header("Authorization"),
+             std::string("Bearer ") + API_KEY);
 }
 
 void RecallScoringJobTest::unreachable_service_fails() {

@@ -5,11 +5,12 @@
 #include <charconv>
 #include <limits>
 
+#include "core/ai/ai_error.h"
+#include "core/ai/openai_key.h"
 #include "core/ai/reply_reader.h"
 #include "core/ai/review_prompts.h"
 #include "core/ai/unicode_text.h"
 #include "core/config.h"
-#include "core/error.h"
 
 namespace kestrova {
 
@@ -28,8 +29,9 @@ constexpr int DEFAULT_SCORE = 50;
 constexpr int FALLBACK_SM2_RATING = 3;
 
 ChatClient client_for(const AppConfig& config) {
-    if (config.openai.api_key.empty()) throw Error(MISSING_API_KEY_MESSAGE);
-    return ChatClient(config.openai.api_key);
+    std::string key = openai_api_key(config);
+    if (key.empty()) throw AiError(AiFailure::MissingKey, MISSING_API_KEY_MESSAGE);
+    return ChatClient(std::move(key));
 }
 
 // One completion with the configuration of this moment; the reply's JSON text.
@@ -66,7 +68,9 @@ json recall_fallback(const std::optional<std::vector<std::string>>& key_points) 
 json raw_percent(const json& result) {
     const auto it = result.find("score");
     if (it == result.end()) return DEFAULT_SCORE;
-    if (!it->is_number()) throw Error("The AI reply holds a score that is not a number.");
+    if (!it->is_number())
+        throw AiError(AiFailure::UnreadableReply,
+                      "The AI reply holds a score that is not a number.");
     if (it->is_number_float() && it->get<double>() <= 1.0) return it->get<double>() * 100.0;
     return *it;
 }
@@ -164,7 +168,9 @@ RecallScoreResult read_recall_score(std::string_view reply,
                                     double focus_penalty_percent) {
     const std::optional<json> parsed = parse_json(reply);
     json result = parsed ? *parsed : recall_fallback(key_points);
-    if (!result.is_object()) throw Error("The AI reply is not a JSON object.");
+    if (!result.is_object()) {
+        throw AiError(AiFailure::UnreadableReply, "The AI reply is not a JSON object.");
+    }
 
     const bool score_from_model = parsed && result.contains("score");
     const json raw = raw_percent(result);

@@ -21,21 +21,22 @@ inline constexpr std::size_t MAX_CONTENT_CHARS = 8000;
 inline constexpr std::size_t MAX_RECALL_CHARS = 4000;
 
 inline constexpr const char* MISSING_API_KEY_MESSAGE =
-    "OpenAI API key not configured. Set it with: kestrova config set openai.api_key <your-key>";
+    "OpenAI API key not configured. Add it in Settings \u2192 API.";
 
 // The text cut to `max_chars` characters, preferring a cut after the last period or
 // before the last line break in the final fifth, with a truncation marker appended.
 std::string truncate_content(std::string_view content, std::size_t max_chars = MAX_CONTENT_CHARS);
 
-// A client holding the configured openai.api_key; throws MISSING_API_KEY_MESSAGE
-// when none is configured (the environment is not consulted).
+// A client holding the key of openai_api_key(); throws an AiError of kind
+// MissingKey with MISSING_API_KEY_MESSAGE when there is none.
 ChatClient get_openai_client();
 
 // 3-10 key points of the material; a reply that is not JSON is read line by line.
 std::vector<std::string> extract_key_points(std::string_view content, std::string_view title = {});
 
 // The recall scored against the material, with the focus penalty applied. Throws
-// when the reply is JSON but not an object, or its score is not a number.
+// AiError: besides the client's failures, UnreadableReply when the reply is JSON
+// but not an object, or its score is not a number.
 RecallScoreResult score_recall(std::string_view original_content, std::string_view user_recall,
                                std::string_view card_title = {},
                                const std::optional<std::vector<std::string>>& key_points = {},

@@ -12,9 +12,9 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "core/ai/ai_error.h"
 #include "core/ai/one_shot_body.h"
 #include "core/ai/unicode_text.h"
-#include "core/error.h"
 #include "core/json_limits.h"
 
 namespace kestrova {
@@ -41,15 +41,17 @@ std::string shown_address(const QUrl& url) {
 QUrl endpoint_url(const std::string& base_url) {
     const QUrl base(QString::fromStdString(base_url), QUrl::StrictMode);
     if (!base.isValid() || base.host().isEmpty()) {
-        throw Error("Invalid OpenAI API address: " + base_url);
+        throw AiError(AiFailure::NoAnswer, "Invalid OpenAI API address: " + base_url);
     }
     const QString scheme = base.scheme().toLower();
     if (scheme == QLatin1String("http") && !is_loopback(base)) {
-        throw Error("Refusing to send the API key over plain HTTP to " + base.host().toStdString() +
-                    "; use an https:// address.");
+        throw AiError(AiFailure::NoAnswer, "Refusing to send the API key over plain HTTP to " +
+                                               base.host().toStdString() +
+                                               "; use an https:// address.");
     }
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
-        throw Error("Unsupported OpenAI API address (use https://): " + shown_address(base));
+        throw AiError(AiFailure::NoAnswer,
+                      "Unsupported OpenAI API address (use https://): " + shown_address(base));
     }
     QUrl endpoint = base;
     QString path = base.path();
@@ -60,11 +62,12 @@ QUrl endpoint_url(const std::string& base_url) {
 
 // A key with line breaks or non-ASCII characters would corrupt the request headers.
 void check_key(const std::string& key) {
-    if (key.empty()) throw Error("The OpenAI API key is empty.");
+    if (key.empty()) throw AiError(AiFailure::MissingKey, "The OpenAI API key is empty.");
     for (const char c : key) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte >= 0x7F) {
-            throw Error(
+            throw AiError(
+                AiFailure::MissingKey,
                 "The OpenAI API key contains characters that cannot be sent (spaces, line "
                 "breaks or non-ASCII characters).");
         }
@@ -118,15 +121,16 @@ std::string http_error_text(int status, const QByteArray& body, const QString& r
 
 std::string read_first_choice(const QByteArray& body) {
     const json reply = parse_json_bounded_or_discarded(body.toStdString());
-    if (!reply.is_object()) throw Error("The OpenAI API sent a reply that is not JSON.");
+    if (!reply.is_object())
+        throw AiError(AiFailure::UnreadableReply, "The OpenAI API sent a reply that is not JSON.");
     const auto choices = reply.find("choices");
     if (choices == reply.end() || !choices->is_array() || choices->empty()) {
-        throw Error("The OpenAI API reply holds no choices.");
+        throw AiError(AiFailure::UnreadableReply, "The OpenAI API reply holds no choices.");
     }
     const json& first = choices->front();
     if (!first.is_object() || !first.contains("message") || !first["message"].is_object() ||
         !first["message"].contains("content") || !first["message"]["content"].is_string()) {
-        throw Error("The OpenAI API reply holds no message text.");
+        throw AiError(AiFailure::UnreadableReply, "The OpenAI API reply holds no message text.");
     }
     return first["message"]["content"].get<std::string>();
 }
@@ -150,7 +154,8 @@ ChatClient::ChatClient(std::string api_key, std::string base_url, std::chrono::m
 
 std::string ChatClient::complete(const ChatRequest& request) const {
     check_key(api_key_);
-    if (QThread::currentThread()->isInterruptionRequested()) throw Error(CANCELLED_MESSAGE);
+    if (QThread::currentThread()->isInterruptionRequested())
+        throw AiError(AiFailure::Cancelled, CANCELLED_MESSAGE);
     const QUrl url = endpoint_url(base_url_);
 
     QNetworkRequest http_request(url);
@@ -196,22 +201,24 @@ std::string ChatClient::complete(const ChatRequest& request) const {
     deadline.stop();
     interruption_check.stop();
 
-    if (cancelled) throw Error(CANCELLED_MESSAGE);
+    if (cancelled) throw AiError(AiFailure::Cancelled, CANCELLED_MESSAGE);
     if (timed_out) {
-        throw Error("The OpenAI API did not answer within " + seconds_text(timeout_) + " seconds.");
+        throw AiError(AiFailure::NoAnswer, "The OpenAI API did not answer within " +
+                                               seconds_text(timeout_) + " seconds.");
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->readAll();
     // No status, or a good one whose transfer broke off: the network failed.
     if (status == 0 || (status < 300 && reply->error() != QNetworkReply::NoError)) {
-        throw Error(redact("Could not reach the OpenAI API at " + shown_address(url) + ": " +
-                               reply->errorString().toStdString(),
-                           api_key_));
+        throw AiError(AiFailure::NoAnswer,
+                      redact("Could not reach the OpenAI API at " + shown_address(url) + ": " +
+                                 reply->errorString().toStdString(),
+                             api_key_));
     }
     if (status < 200 || status >= 300) {
         const QString reason =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        throw Error(redact(http_error_text(status, body, reason), api_key_));
+        throw AiError(AiFailure::NoAnswer, redact(http_error_text(status, body, reason), api_key_));
     }
     return read_first_choice(body);
 }

@@ -48,10 +48,10 @@ public:
     explicit ChatClient(std::string api_key, std::string base_url = openai_base_url(),
                         std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
-    // The text of the first choice's message. Throws kestrova::Error with a
-    // readable text for HTTP errors (the service's own message), network
-    // failures, the time-out and replies of the wrong shape; with
-    // CANCELLED_MESSAGE as soon as the calling thread is asked to stop.
+    // The text of the first choice's message. Throws AiError with a readable
+    // text: NoAnswer for HTTP errors (the service's own message), network
+    // failures and the time-out, UnreadableReply for replies of the wrong shape,
+    // Cancelled (CANCELLED_MESSAGE) as soon as the calling thread is asked to stop.
     std::string complete(const ChatRequest& request) const;
 
     const std::string& base_url() const { return base_url_; }

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "core/ai/openai_key.h"
 #include "core/ai/unicode_text.h"
 #include "core/config.h"
 #include "core/error.h"
@@ -19,9 +20,7 @@ constexpr const char* SYSTEM_MESSAGE = "You are a helpful study assistant. Outpu
 
 std::string find_api_key(std::optional<std::string> given) {
     if (given && !given->empty()) return *given;
-    std::string configured = load_config().openai.api_key;
-    if (!configured.empty()) return configured;
-    return qEnvironmentVariable("OPENAI_API_KEY").toStdString();
+    return openai_api_key(load_config());
 }
 
 // Every line after the opening line break is indented by 12 spaces, the JSON

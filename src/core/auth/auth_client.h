@@ -1,7 +1,9 @@
 // Our client of the account service's auth HTTP API (the Supabase auth routes under
 // /auth/v1): look up the user of an access token, refresh a session, sign out.
 // Calls block; each builds its own network manager and waits in a local event
-// loop, so they belong on a worker thread, never on the interface thread.
+// loop, so they belong on a worker thread, never on the interface thread. A call
+// gives up at once when its thread is asked to stop, so that closing the window
+// never waits on the service.
 #pragma once
 
 #include <chrono>
@@ -11,6 +13,12 @@
 #include "core/error.h"
 
 namespace kestrova {
+
+// What a request says when its thread was asked to stop (QThread::requestInterruption).
+inline constexpr const char* SIGN_IN_CANCELLED_MESSAGE =
+    "The request to the sign-in service was cancelled.";
+// How often a waiting request looks whether its thread was asked to stop.
+inline constexpr int AUTH_INTERRUPTION_CHECK_MS = 50;
 
 // The service gave no answer at all: nothing listens, the connection failed or
 // timed out, or it said it cannot serve now (502, 503, 504). Unlike a rejected

@@ -1,7 +1,5 @@
 #include "core/auth/supabase_manager.h"
 
-#include <QThread>
-
 #include "core/auth/browser.h"
 #include "core/auth/local_account_service.h"
 #include "core/console.h"
@@ -45,7 +43,7 @@ SupabaseManager::SupabaseManager(std::optional<AppConfig> config) {
     if (login_url_.empty()) login_url_ = DEFAULT_LOGIN_URL;
 }
 
-SupabaseManager::~SupabaseManager() { wait_for_sign_out(); }
+SupabaseManager::~SupabaseManager() = default;
 
 bool SupabaseManager::is_authenticated() { return check_session() == SessionCheck::Valid; }
 
@@ -100,32 +98,29 @@ bool SupabaseManager::service_reachable() const {
 }
 
 void SupabaseManager::clear_session() {
-    const AuthConfig previous = session();
-    AuthConfig cleared = previous;
+    AuthConfig cleared = session();
     cleared.access_token.clear();
     cleared.refresh_token.clear();
     cleared.user_id.clear();
-    if (client_ && (!previous.access_token.empty() || !previous.refresh_token.empty())) {
-        wait_for_sign_out();
-        const AuthClient client = *client_;
-        sign_out_.reset(QThread::create([client, previous] {
-            try {
-                client.sign_out(previous.access_token);
-            } catch (const std::exception&) {
-                // An expired access token cannot sign out; a fresh one from the
-                // refresh token can, and ends the session the same way.
-                try {
-                    if (const auto fresh = client.refresh_session(previous.refresh_token)) {
-                        client.sign_out(fresh->access_token);
-                    }
-                } catch (const std::exception&) {
-                    // The service is away: the session ends when its tokens expire.
-                }
-            }
-        }));
-        sign_out_->start();
-    }
     save_session(cleared);
+}
+
+void SupabaseManager::end_session_at_service(const AuthConfig& ended) const {
+    if (!client_ || (ended.access_token.empty() && ended.refresh_token.empty())) return;
+    const AuthClient client = *client_;
+    try {
+        client.sign_out(ended.access_token);
+    } catch (const std::exception&) {
+        // An expired access token cannot sign out; a fresh one from the refresh
+        // token can, and ends the session the same way.
+        try {
+            if (const auto fresh = client.refresh_session(ended.refresh_token)) {
+                client.sign_out(fresh->access_token);
+            }
+        } catch (const std::exception&) {
+            // The service is away: the session ends when its tokens expire.
+        }
+    }
 }
 
 std::string SupabaseManager::login_address(const CallbackServer& server) const {
@@ -159,13 +154,6 @@ void SupabaseManager::store_session(const std::string& access_token,
 AuthConfig SupabaseManager::session() const {
     std::lock_guard lock(mutex_);
     return session_;
-}
-
-void SupabaseManager::wait_for_sign_out() {
-    if (sign_out_) {
-        sign_out_->wait();
-        sign_out_.reset();
-    }
 }
 
 void SupabaseManager::save_session(const AuthConfig& session) {

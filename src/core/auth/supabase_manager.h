@@ -15,8 +15,6 @@
 #include "core/auth/callback_server.h"
 #include "core/config.h"
 
-class QThread;
-
 namespace kestrova {
 
 // What the service says of the stored session.
@@ -59,9 +57,15 @@ public:
     // on any failure.
     bool refresh_session();
 
-    // Forgets the session locally (saved at once) and ends it at the service in
-    // the background. Throws kestrova::Error when the file cannot be written.
+    // Forgets the session locally (saved at once). Throws kestrova::Error when the
+    // file cannot be written. Ending it at the service is end_session_at_service's.
     void clear_session();
+
+    // Ends `ended` (a session taken before clear_session) at the service: with its
+    // access token, else with a fresh one from its refresh token. Blocks (run it
+    // on a background job); a service that is away is no failure, since the
+    // session ends anyway when its tokens expire.
+    void end_session_at_service(const AuthConfig& ended) const;
 
     // The sign-in page's address for the sign-in `server` waits for: login_url()
     // with the server's state, which the page must hand back to the callback.
@@ -87,9 +91,6 @@ public:
     // The stored session values.
     AuthConfig session() const;
 
-    // Waits for the sign-out that clear_session started, if any.
-    void wait_for_sign_out();
-
 private:
     void save_session(const AuthConfig& session);
     SessionCheck refresh_with(const AuthClient& client);
@@ -98,7 +99,6 @@ private:
     AuthConfig session_;
     std::optional<AuthClient> client_;
     std::string login_url_;
-    std::unique_ptr<QThread> sign_out_;
 };
 
 // The one manager of the process, made on first use from the configuration file

@@ -1,6 +1,6 @@
 #include "gui/dialogs/write_failure.h"
 
-#include "gui/dialogs/message_box.h"
+#include "gui/dialogs/action_failure.h"
 
 namespace kestrova {
 
@@ -9,10 +9,10 @@ void tell_not_saved(QWidget* parent, const QString& what, const std::exception& 
 }
 
 void tell_not_saved(QWidget* parent, const QString& what, const QString& cause) {
-    MessageBox::warning(parent, QString::fromLatin1(NOT_SAVED_TITLE),
-                        what + QStringLiteral(" could not be saved.\n\n") + cause +
-                            QStringLiteral("\n\nIf another program is using your data file, "
-                                           "close it and try again."));
+    tell_action_failed(parent, what + QStringLiteral(" could not be saved."),
+                       cause + QStringLiteral("\n\nIf another program is using your data file, "
+                                              "close it and try again."),
+                       QString::fromLatin1(NOT_SAVED_TITLE));
 }
 
 }  // namespace kestrova

@@ -1,5 +1,5 @@
-// A change the user made that could not be stored: besides the console line, the
-// user is told in the window, so nobody believes it was kept.
+// A change the user made that could not be stored: the user is told in the window
+// (through the failed-action helper), so nobody believes it was kept.
 #pragma once
 
 #include <QString>

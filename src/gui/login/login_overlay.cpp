@@ -16,9 +16,9 @@
 #include "core/auth/supabase_manager.h"
 #include "core/console.h"
 #include "gui/kit/icons.h"
+#include "gui/kit/run_job_once.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
-#include "gui/login/background_call.h"
 
 namespace kestrova {
 
@@ -148,9 +148,10 @@ void LoginOverlay::check_service() {
     if (!manager_.has_client()) return;
     const int attempt = attempt_;
     SupabaseManager* manager = &manager_;
-    run_in_background<bool>(
-        this, [manager] { return manager->service_reachable(); },
-        [this, attempt](bool reachable) {
+    run_job_once(
+        this, [manager](const JobStop&) { return manager->service_reachable(); },
+        [this, attempt](JobResult<bool> result) {
+            const bool reachable = result.value.value_or(false);
             // A session being confirmed or granted meanwhile says more than the probe.
             if (reachable || attempt != attempt_ || checking_ || !button_->isEnabled()) return;
             subtitle_->setText(unreachable_text());
@@ -212,9 +213,9 @@ void LoginOverlay::_handle_auth_success(const CallbackRecord& record) {
     const int attempt = attempt_;
     SupabaseManager* manager = &manager_;
     const std::string token = record.access_token;
-    run_in_background<Confirmation>(
+    run_job_once(
         this,
-        [manager, token] {
+        [manager, token](const JobStop&) {
             Confirmation result;
             try {
                 result.user = manager->get_user(token);
@@ -226,8 +227,10 @@ void LoginOverlay::_handle_auth_success(const CallbackRecord& record) {
             }
             return result;
         },
-        [this, attempt, record](Confirmation result) {
+        [this, attempt, record](JobResult<Confirmation> delivered) {
             if (attempt != attempt_) return;
+            const Confirmation result = delivered.value.value_or(
+                Confirmation{std::nullopt, delivered.error.toStdString(), false});
             if (!result.error.empty()) {
                 console::print(console::Category::Auth,
                                "[LoginOverlay] Sign-in not confirmed: ", result.error);

@@ -1,19 +1,19 @@
 #include "gui/overlay/distraction_overlay.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <exception>
 
-#include "core/clock.h"
 #include "gui/kit/styles.h"
 
 namespace kestrova {
 namespace {
 
-const QString DEBUG_LOG = QStringLiteral("overlay_debug.log");
+Q_LOGGING_CATEGORY(lcDistractionOverlay, "kestrova.gui.overlay", QtInfoMsg)
+
 const QString DEFAULT_MESSAGE = QStringLiteral("LOOK AT THE SCREEN!");
 
 QString css_color(const QColor& color) {
@@ -91,7 +91,8 @@ void DistractionOverlay::show_overlay() {
         log_step(QStringLiteral("show_overlay: shown"));
     } catch (const std::exception& error) {
         // The warning is a courtesy; a failure here must never disturb the session.
-        log_step(QStringLiteral("show_overlay: error: %1").arg(QString::fromUtf8(error.what())));
+        qCWarning(lcDistractionOverlay).noquote()
+            << QStringLiteral("show_overlay: error: %1").arg(QString::fromUtf8(error.what()));
     }
 }
 
@@ -106,7 +107,8 @@ void DistractionOverlay::blink_step() {
         apply_phase_colors();
         log_step(QStringLiteral("blink: phase %1").arg(blink_phase_ ? "danger" : "warning"));
     } catch (const std::exception& error) {
-        log_step(QStringLiteral("blink: error: %1").arg(QString::fromUtf8(error.what())));
+        qCWarning(lcDistractionOverlay).noquote()
+            << QStringLiteral("blink: error: %1").arg(QString::fromUtf8(error.what()));
     }
 }
 
@@ -133,12 +135,11 @@ void DistractionOverlay::apply_phase_colors() {
                       .arg(css_color(background_), css_color(message_color_)));
 }
 
+// The steps go to the diagnostic channel (debug level of kestrova.gui.overlay, off
+// unless QT_LOGGING_RULES turns it on), never into a file: a blink every 400 ms
+// would otherwise grow a file wherever the program was started.
 void DistractionOverlay::log_step(const QString& line) const {
-    QFile log(DEBUG_LOG);
-    if (!log.open(QIODevice::Append | QIODevice::Text)) return;
-    const QString stamped = QString::fromStdString(clock::local_timestamp()) + QLatin1Char(' ') +
-                            line + QLatin1Char('\n');
-    log.write(stamped.toUtf8());
+    qCDebug(lcDistractionOverlay).noquote() << line;
 }
 
 }  // namespace kestrova

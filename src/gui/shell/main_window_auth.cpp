@@ -5,8 +5,8 @@
 
 #include "core/auth/supabase_manager.h"
 #include "core/console.h"
+#include "gui/kit/run_job_once.h"
 #include "gui/kit/widgets/custom_title_bar.h"
-#include "gui/login/background_call.h"
 #include "gui/login/login_overlay.h"
 #include "gui/shell/main_window.h"
 
@@ -42,16 +42,18 @@ void MainWindow::_check_auth() {
 
 void MainWindow::ask_sign_in_service(int check) {
     SupabaseManager* manager = &sign_in_service();
-    run_in_background<SessionCheck>(
+    run_job_once(
         this,
-        [manager] {
+        [manager](const JobStop&) {
             try {
                 return manager->check_session(std::chrono::milliseconds(SIGN_IN_CHECK_DEADLINE_MS));
             } catch (const std::exception&) {
                 return SessionCheck::Invalid;
             }
         },
-        [this, check](SessionCheck result) { _on_sign_in_checked(check, result); });
+        [this, check](JobResult<SessionCheck> result) {
+            _on_sign_in_checked(check, result.value.value_or(SessionCheck::Invalid));
+        });
 }
 
 void MainWindow::_on_sign_in_checked(int check, SessionCheck result) {

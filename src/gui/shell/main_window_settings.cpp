@@ -5,6 +5,7 @@
 #include "core/auth/supabase_manager.h"
 #include "core/config.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/kit/run_job_once.h"
 #include "gui/shell/main_window.h"
 #include "gui/views/settings_view.h"
 
@@ -15,8 +16,17 @@ void MainWindow::connect_settings(SettingsView* settings) {
     connect(settings, &SettingsView::language_changed, this, &MainWindow::retranslate_ui);
     // A sign-out ends the stored session and locks the window over the dashboard.
     connect(settings, &SettingsView::logout_requested, this, [this] {
+        SupabaseManager* manager = &sign_in_service();
+        // Ended at the service in the background; the window does not wait for it.
+        run_job_once(
+            this,
+            [manager, ended = manager->session()](const JobStop&) {
+                manager->end_session_at_service(ended);
+                return true;
+            },
+            [](JobResult<bool>) {});
         try {
-            (supabase_ ? supabase_ : &get_supabase_manager())->clear_session();
+            manager->clear_session();
         } catch (const std::exception& error) {
             // The session has ended in memory all the same; only the file still
             // holds it, and the user has to know that a restart would sign in again.

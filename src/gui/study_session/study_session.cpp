@@ -19,6 +19,27 @@ void print_error(const char* prefix, const std::exception& e) {
     console::print(console::Category::Study, prefix, e.what());
 }
 
+// The score, or why there is none: the kind of failure travels beside its text.
+struct ScoreAttempt {
+    std::optional<RecallScoreResult> result;
+    AiFailure failure = AiFailure::NoAnswer;
+    QString error;
+};
+
+ScoreAttempt attempt_scoring(const StudySession::ScoreWork& work, const QString& material,
+                             const QString& recall) {
+    ScoreAttempt attempt;
+    try {
+        attempt.result = work(material, recall);
+    } catch (const AiError& e) {
+        attempt.failure = e.kind();
+        attempt.error = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        attempt.error = QString::fromUtf8(e.what());
+    }
+    return attempt;
+}
+
 }  // namespace
 
 QString study_phase_name(StudySession::Phase phase) {
@@ -242,13 +263,15 @@ void StudySession::start_score_job() {
     score_job_ = BackgroundJob::start(
         this,
         [work = score_work_, material = material_, recall = recall_](const JobStop&) {
-            return work(material, recall);
+            return attempt_scoring(work, material, recall);
         },
-        [this](JobResult<RecallScoreResult> result) {
-            if (result.value) {
-                on_score(*result.value);
+        [this](JobResult<ScoreAttempt> delivered) {
+            const ScoreAttempt attempt = delivered.value.value_or(
+                ScoreAttempt{std::nullopt, AiFailure::NoAnswer, delivered.error});
+            if (attempt.result) {
+                on_score(*attempt.result);
             } else {
-                on_score_error(result.error);
+                on_score_error(attempt.failure, attempt.error);
             }
         });
 }
@@ -269,10 +292,13 @@ void StudySession::on_score(const RecallScoreResult& reply) {
     to_results(result);
 }
 
-void StudySession::on_score_error(const QString& message) {
+void StudySession::on_score_error(AiFailure failure, const QString& message) {
     if (phase_ != Phase::Scoring) return;
     StudyResult result;
-    result.outcome = StudyResult::Outcome::Failed;
+    // A call stopped on purpose is the user's cancel, not a failure of the service.
+    result.outcome = failure == AiFailure::Cancelled ? StudyResult::Outcome::Cancelled
+                                                     : StudyResult::Outcome::Failed;
+    result.failure = failure;
     result.error = message;
     to_results(result);
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ai/ai_error.h"
 #include "core/ai/recall_score_result.h"
 #include "core/config.h"
 #include "gui/study_session/focus_tracker.h"
@@ -52,7 +53,9 @@ struct StudyResult {
     std::vector<std::string> recalled;
     std::vector<std::string> missed;
     std::string feedback;
-    QString error;  // why the scoring failed
+    // Why the scoring failed: the kind for the user, the service's text for the details.
+    AiFailure failure = AiFailure::NoAnswer;
+    QString error;
 };
 
 class StudySession : public QObject {
@@ -63,6 +66,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using MaterialWork = std::function<QString(const std::vector<SessionDocument>&,
                                                std::optional<std::int64_t>, const JobStop&)>;
+    // Throws AiError when the service gives no score; any other error counts as no answer.
     using ScoreWork =
         std::function<RecallScoreResult(const QString& material, const QString& recall)>;
 
@@ -134,7 +138,7 @@ private:
     void start_score_job();
     void on_material(QString material);
     void on_score(const RecallScoreResult& reply);
-    void on_score_error(const QString& message);
+    void on_score_error(AiFailure failure, const QString& message);
     void to_results(const StudyResult& result);
     void end_peek();
     // Stops the clock, the jobs and the camera: nothing runs after the session.

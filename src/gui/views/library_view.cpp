@@ -14,9 +14,11 @@
 #include <map>
 #include <memory>
 
+#include "core/ai/openai_key.h"
 #include "core/config.h"
 #include "core/console.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/action_failure.h"
 #include "gui/dialogs/create_subject_dialog.h"
 #include "gui/dialogs/import/document_import.h"
 #include "gui/dialogs/import_document_dialog.h"
@@ -374,7 +376,8 @@ void LibraryView::_create_subject() {
         db_.create_subject(data.name.toStdString(), data.color.toStdString());
         load_subjects();
     } catch (const std::exception& e) {
-        qCWarning(lcLibrary) << "Creating a subject failed:" << e.what();
+        tell_action_failed(
+            this, QStringLiteral("The subject \"%1\" could not be created.").arg(data.name), e);
     }
 }
 
@@ -671,14 +674,14 @@ void LibraryView::_delete_document(qint64 card_id) {
         show_documents();
         load_subjects();
     } catch (const std::exception& e) {
-        qCWarning(lcLibrary) << "Deleting a document failed:" << e.what();
+        tell_action_failed(this, QStringLiteral("The document could not be deleted."), e);
     }
 }
 
 // Generation --------------------------------------------------------------------
 
 void LibraryView::_generate_questions(qint64 card_id) {
-    if (load_config().openai.api_key.empty() && qEnvironmentVariable("OPENAI_API_KEY").isEmpty()) {
+    if (openai_api_key(load_config()).empty()) {
         MessageBox::warning(this, QStringLiteral("API Key Missing"),
                             QStringLiteral("Please add your OpenAI API Key in settings."));
         return;

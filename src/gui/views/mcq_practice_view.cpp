@@ -16,8 +16,10 @@
 #include "core/console.h"
 #include "core/questions/practice_question.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/action_failure.h"
 #include "gui/dialogs/file_dialogs.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/dialogs/write_failure.h"
 #include "gui/kit/background_job.h"
 #include "gui/kit/styles.h"
 #include "gui/views/mcq/generation_page.h"
@@ -226,6 +228,7 @@ void MCQPracticeView::_quit() {
 
 void MCQPracticeView::_show_results() {
     results_page_->show_score(quiz_.correct_count, quiz_.total());
+    QString not_saved;
     if (db_ && !results_logged_) {
         results_logged_ = true;
         try {
@@ -233,10 +236,15 @@ void MCQPracticeView::_show_results() {
                                     quiz_.incorrect(), questions_to_json(quiz_.questions));
         } catch (const std::exception& e) {
             console::print(console::Category::Practice, "Error saving history: ", e.what());
+            not_saved = QString::fromUtf8(e.what());
         }
     }
     stack_->setCurrentIndex(ResultsPage);
     results_page_->finish_button()->setFocus();
+    // Told over the results, which the user still sees.
+    if (!not_saved.isEmpty()) {
+        tell_not_saved(this, QStringLiteral("The result of this practice"), not_saved);
+    }
 }
 
 void MCQPracticeView::_review() {
@@ -357,6 +365,11 @@ void MCQPracticeView::_generate() {
                 }
             } catch (const std::exception& e) {
                 console::print(console::Category::Practice, "Error loading document: ", e.what());
+                tell_action_failed(
+                    this,
+                    QStringLiteral("The document to generate questions from could not be read."),
+                    e);
+                return;
             }
         }
         pending_title_ = generation_page_->subject_text() + QStringLiteral(" - ") +

@@ -13,6 +13,7 @@
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/kit/run_job_once.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "gui/views/settings/admin_password.h"
@@ -22,7 +23,7 @@
 #include "gui/views/settings/eye_link_tab.h"
 #include "gui/views/settings/general_tab.h"
 #include "gui/views/settings/hardcore_tab.h"
-#include "gui/views/settings/password_hash_worker.h"
+#include "gui/views/settings/password_hashing.h"
 #include "gui/views/settings/security_tab.h"
 #include "gui/views/settings/settings_parts.h"
 
@@ -92,10 +93,8 @@ QScrollArea* scrolling_page(SettingsTab* tab, QWidget* parent) {
 
 }  // namespace
 
-SettingsView::~SettingsView() {
-    // A password still being hashed is dropped; its thread must end before the view.
-    if (hash_worker_) hash_worker_->wait();
-}
+// A password still being hashed is dropped: the job, a child, awaits its thread.
+SettingsView::~SettingsView() = default;
 
 SettingsView::SettingsView(GUIDatabase* db, const AppConfig& config, QWidget* parent)
     : QWidget(parent), db_(db), config_(config) {
@@ -269,21 +268,24 @@ void SettingsView::_save_settings() {
 }
 
 void SettingsView::_configure_password() {
-    if (hash_worker_) return;  // the previous password is still being hashed
+    if (hash_job_) return;  // the previous password is still being hashed
     const std::optional<QString> password = AdminPasswordPrompt::ask(this);
     if (!password || password->isEmpty()) return;
-    hash_worker_ = new PasswordHashWorker(password->toStdString(), this);
-    connect(hash_worker_, &PasswordHashWorker::hashed, this, &SettingsView::_store_password_hash);
-    connect(hash_worker_, &PasswordHashWorker::error, this, [this](const QString& message) {
-        MessageBox::critical(this, QStringLiteral("SECURE_AUTH"), message);
-    });
-    connect(hash_worker_, &QThread::finished, this, [this] {
-        hash_worker_->deleteLater();
-        hash_worker_ = nullptr;
-        security_tab_->password_button()->setEnabled(true);
-    });
     security_tab_->password_button()->setEnabled(false);
-    hash_worker_->start();
+    hash_job_ = run_job_once(
+        this,
+        [clear_text = password->toStdString()](const JobStop&) mutable {
+            return hash_and_wipe_password(clear_text);
+        },
+        [this](JobResult<QString> result) {
+            hash_job_ = nullptr;
+            security_tab_->password_button()->setEnabled(true);
+            if (result.value) {
+                _store_password_hash(*result.value);
+            } else {
+                MessageBox::critical(this, QStringLiteral("SECURE_AUTH"), result.error);
+            }
+        });
 }
 
 void SettingsView::_store_password_hash(const QString& hash) {

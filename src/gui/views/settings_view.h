@@ -3,6 +3,7 @@
 // test, the administrator password and signing out.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -22,7 +23,7 @@ class EyeLinkTab;
 class GeneralTab;
 class GUIDatabase;
 class HardcoreTab;
-class PasswordHashWorker;
+class BackgroundJob;
 class SecurityTab;
 class SettingsTab;
 
@@ -54,7 +55,7 @@ public:
     QPushButton* save_button() const { return save_button_; }
     QPushButton* reset_button() const { return reset_button_; }
     // True while a new administrator password is being hashed.
-    bool password_pending() const { return hash_worker_ != nullptr; }
+    bool password_pending() const { return !hash_job_.isNull(); }
 
 public Q_SLOTS:
     // Reads the file afresh and sets every control from it; unsaved edits are dropped.
@@ -111,7 +112,7 @@ private:
     std::array<SettingsTab*, TAB_COUNT> tabs_{};
     QPushButton* save_button_ = nullptr;
     QPushButton* reset_button_ = nullptr;
-    PasswordHashWorker* hash_worker_ = nullptr;
+    QPointer<BackgroundJob> hash_job_;
 };
 
 }  // namespace kestrova

@@ -22,6 +22,7 @@
 #include "core/config.h"
 #include "core/console.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/action_failure.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/write_failure.h"
 #include "gui/documents/document_content.h"
@@ -44,6 +45,22 @@ namespace {
 
 void print_error(const char* prefix, const std::exception& e) {
     console::print(console::Category::Study, prefix, e.what());
+}
+
+// What the user can do about a failed scoring depends on its cause.
+QString scoring_failure_text(AiFailure failure) {
+    switch (failure) {
+        case AiFailure::MissingKey:
+            return QStringLiteral(
+                "Could not score your recall: no API key is set (Settings → API).");
+        case AiFailure::UnreadableReply:
+            return QStringLiteral(
+                "Could not score your recall: the AI service's reply could not be read.");
+        case AiFailure::NoAnswer:
+        case AiFailure::Cancelled:
+            break;
+    }
+    return QStringLiteral("Could not score your recall: the AI service did not answer.");
 }
 
 }  // namespace
@@ -196,6 +213,9 @@ bool StudyModeView::fetch_documents(const std::vector<CardListing>& listings,
         }
     } catch (const std::exception& e) {
         print_error("Error loading documents: ", e);
+        tell_action_failed(
+            this, QStringLiteral("The session could not start: its documents could not be read."),
+            e);
         return false;
     }
     return !documents.empty();
@@ -269,8 +289,7 @@ void StudyModeView::on_phase(StudySession::Phase phase) {
         Q_EMIT session_ended();
         if (result.outcome == StudyResult::Outcome::Failed) {
             inform_later(QStringLiteral("AI Scoring Unavailable"),
-                         QStringLiteral("Could not score your recall. Please add an OpenAI API "
-                                        "key in settings.\n\nError: ") +
+                         scoring_failure_text(result.failure) + QStringLiteral("\n\nError: ") +
                              result.error);
         } else if (result.outcome == StudyResult::Outcome::Cancelled) {
             inform_later(QStringLiteral("Session Cancelled"),
@@ -350,6 +369,9 @@ void StudyModeView::on_result(const StudyResult& result) {
 void StudyModeView::show_results(const StudyResult& result) {
     if (result.outcome != StudyResult::Outcome::Scored) {
         show_zero_score_results(result.reading_seconds);
+        if (result.outcome == StudyResult::Outcome::Failed) {
+            results_view_->recalled_module()->set_text(scoring_failure_text(result.failure));
+        }
         return;
     }
     results_view_->animate_score(static_cast<int>(std::trunc(result.score)));
