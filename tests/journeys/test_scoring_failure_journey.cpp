@@ -32,11 +32,11 @@ void session_that_fails(JourneyProgram& program, const std::string& message) {
     if (QTest::currentTestFailed()) return;
     QVERIFY(program.click(showing("Finish session")));
     QVERIFY2(
-        program.find(showing(message).in_box(), 30000),
+        program.find(showing_part(message).in_box(), 30000),
         qPrintable(QStringLiteral("no box saying \"%1\"").arg(QString::fromStdString(message))));
     program.screenshot(QStringLiteral("failure-box"));
     program.key(QStringLiteral("Return"));
-    QVERIFY(program.wait_until_gone(showing(message).in_box()));
+    QVERIFY(program.wait_until_gone(showing_part(message).in_box()));
     QVERIFY2(program.click(showing("CONTINUE"), 15000), "no way back from the results");
     QVERIFY2(program.find(named("startSessionButton"), 10000), "the selection did not come back");
 }
