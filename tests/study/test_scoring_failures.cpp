@@ -67,6 +67,7 @@ private Q_SLOTS:
         QTRY_VERIFY(h.boxes.titles().contains(QStringLiteral("AI Scoring Unavailable")));
         const MessageBoxRequest& box = h.boxes.requests.back();
         QCOMPARE(box.title, QStringLiteral("AI Scoring Unavailable"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
         QVERIFY2(box.text.startsWith(message + QStringLiteral("\n\nError: ")),
                  qPrintable(box.text));
         QVERIFY(!h.store.store.get_session(*view._session_id())->completed);
