@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "../ai/ai_fixture.h"
 #include "../gui/test_gui_database_fixture.h"
 #include "../gui/test_library_fixture.h"
 #include "core/config.h"
@@ -32,6 +31,7 @@
 #include "gui/views/study/study_results_view.h"
 #include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
+#include "study_mode_harness.h"
 #include "support/console_capture.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
@@ -40,109 +40,10 @@ using namespace kestrova;
 using kestrova::test::AiFixture;
 using kestrova::test::FacadeFixture;
 using kestrova::test::FakeOpenAIServer;
+using kestrova::test::Harness;
 using kestrova::test::ScopedMessageBoxes;
-
-namespace {
-
+using kestrova::test::score_reply;
 using Clock = StudyModeView::Clock;
-
-std::string score_reply(double score) {
-    return nlohmann::ordered_json{{"score", score},
-                                  {"recalled", {"photosynthesis needs light", "a <b> tag"}},
-                                  {"missed", {"chlorophyll"}},
-                                  {"feedback", "Good start."},
-                                  {"suggested_sm2_rating", 4}}
-        .dump();
-}
-
-// Everything a session needs: a store, the fake scoring service, answered boxes,
-// a hand-moved clock and the view.
-struct Harness {
-    // Sessions track focus by default; no test here may wait for a real camera.
-    test::ScopedEnvVar no_camera{"KESTROVA_CAMERA_VIDEO", "/nonexistent/camera.avi"};
-    FacadeFixture store;
-    AiFixture ai;
-    ScopedMessageBoxes boxes;
-    Clock::time_point now = Clock::time_point(std::chrono::hours(1000));
-    AppConfig config;
-    std::unique_ptr<StudyModeView> view;
-    std::vector<QString> phases;
-    int started = 0;
-    int ended = 0;
-
-    Harness() {
-        ai.server.reply_with_content(score_reply(80));
-        store.facade->create_subject("Biology");
-        store.facade->create_topic("Biology", "Documents");
-        store.facade->create_subject("History");
-        store.facade->create_topic("History", "Documents");
-    }
-
-    std::int64_t add_text(const std::string& title, const std::string& text,
-                          const std::string& subject = "Biology") {
-        return store.facade->create_card(subject, "Documents", title, text, "study_text");
-    }
-    std::int64_t add_pdf(const std::string& title, const QStringList& pages,
-                         const std::string& subject = "Biology") {
-        return store.facade->create_card(subject, "Documents", title,
-                                         pdf_card_content(test::write_pdf(pages)), "pdf");
-    }
-
-    StudyModeView& open() {
-        view = std::make_unique<StudyModeView>(store.facade.get(), &config);
-        view->set_clock([this] { return now; });
-        view->resize(1200, 800);
-        QObject::connect(view.get(), &StudyModeView::phase_changed,
-                         [this](const QString& phase) { phases.push_back(phase); });
-        QObject::connect(view.get(), &StudyModeView::session_started, [this] { ++started; });
-        QObject::connect(view.get(), &StudyModeView::session_ended, [this] { ++ended; });
-        return *view;
-    }
-
-    // Selects the documents in this order and presses start with `minutes`.
-    void start(const std::vector<std::int64_t>& ids, int minutes = 5) {
-        QListWidget* list = view->selection_view()->docs_list();
-        for (std::int64_t id : ids) {
-            bool found = false;
-            for (int row = 0; row < list->count(); ++row) {
-                if (list->item(row)->data(Qt::UserRole).toLongLong() == id) {
-                    list->item(row)->setSelected(true);
-                    found = true;
-                }
-            }
-            QVERIFY2(found, "document not listed");
-        }
-        view->selection_view()->tile_duration()->set_value(QString::number(minutes));
-        QVERIFY(view->selection_view()->start_btn()->isEnabled());
-        view->selection_view()->start_btn()->click();
-        QCOMPARE(view->stack()->currentIndex(), int(StudyModeView::ReadingPage));
-    }
-
-    void advance(double seconds) {
-        now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        view->_tick();
-    }
-
-    void wait_material() { QTRY_VERIFY(view->material_ready()); }
-
-    // Moves from reading to recall by the clock.
-    void reach_recall() {
-        advance(static_cast<double>(view->_total_seconds()) / 2);
-        QCOMPARE(view->stack()->currentIndex(), int(StudyModeView::RecallPage));
-    }
-
-    void press_peek(bool release_after = false, double held_seconds = 0) {
-        QTest::keyPress(view->recall_view()->recall_text(), view->peek_key());
-        if (!release_after) return;
-        now += std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(held_seconds));
-        QTest::keyRelease(view->recall_view()->recall_stack()->currentWidget(), view->peek_key());
-    }
-
-    std::int64_t study_count(std::int64_t id) { return store.facade->get_card(id)->study_count; }
-};
-
-}  // namespace
 
 class StudyModeViewTest : public QObject {
     Q_OBJECT
@@ -505,88 +406,6 @@ private Q_SLOTS:
         QCOMPARE(view.results_view()->score_label()->text(), QStringLiteral("SCORE: 0%"));
         QVERIFY(!h.store.store.get_session(*view._session_id())->completed);
         QCOMPARE(h.study_count(id), 0);
-    }
-
-    // Each cause of a failed scoring has its own words; the session ends and a new
-    // one starts afterwards.
-    void scoring_failure_shows_zero_results_data() {
-        QTest::addColumn<QString>("cause");
-        QTest::addColumn<QString>("message");
-        const QString no_answer =
-            QStringLiteral("Could not score your recall: the AI service did not answer.");
-        const QString unreadable = QStringLiteral(
-            "Could not score your recall: the AI service's reply could not be read.");
-        QTest::newRow("no key")
-            << "no key"
-            << "Could not score your recall: no API key is set (Settings → API).";
-        QTest::newRow("service down") << "service down" << no_answer;
-        QTest::newRow("service error") << "service error" << no_answer;
-        QTest::newRow("200 that is not a completion") << "not a completion" << unreadable;
-        QTest::newRow("JSON that is not an object") << "not an object" << unreadable;
-    }
-    void scoring_failure_shows_zero_results() {
-        QFETCH(QString, cause);
-        QFETCH(QString, message);
-        Harness h;
-        std::string dead_base;
-        if (cause == "service down") {
-            FakeOpenAIServer gone;
-            dead_base = gone.base_url();
-        }
-        const test::ScopedEnvVar base_url("OPENAI_BASE_URL",
-                                          dead_base.empty() ? h.ai.server.base_url() : dead_base);
-        if (cause == "no key") test::save_openai_config(std::nullopt);
-        if (cause == "service error") h.ai.server.reply_with_error(500, "The server had an error");
-        if (cause == "not a completion") h.ai.server.set_reply({200, R"({"id": "chatcmpl-1"})"});
-        if (cause == "not an object") h.ai.server.reply_with_content("[80]");
-        const auto id = h.add_text("A", "alpha");
-        StudyModeView& view = h.open();
-        QSignalSpy finished(&view, &StudyModeView::scoring_finished);
-        h.start({id});
-        h.reach_recall();
-        view._submit_recall(QStringLiteral("alpha"));
-        QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(finished.first().first().toBool(), false);
-        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::ResultsPage));
-        QCOMPARE(view.results_view()->recalled_module()->text(), message);
-        QCOMPARE(view.results_view()->points_card()->value(), QStringLiteral("0"));
-        QTRY_VERIFY(h.boxes.titles().contains(QStringLiteral("AI Scoring Unavailable")));
-        const MessageBoxRequest& box = h.boxes.requests.back();
-        QCOMPARE(box.title, QStringLiteral("AI Scoring Unavailable"));
-        QVERIFY2(box.text.startsWith(message + QStringLiteral("\n\nError: ")),
-                 qPrintable(box.text));
-        QVERIFY(!h.store.store.get_session(*view._session_id())->completed);
-        QCOMPARE(h.study_count(id), 0);
-        QCOMPARE(h.ended, 1);
-
-        view.results_view()->continue_btn()->click();
-        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::SelectionPage));
-        QVERIFY(!view._session_active());
-        h.start({id});
-        QVERIFY(view._session_active());
-        QCOMPARE(h.started, 2);
-    }
-
-    // Pressing start when the documents cannot be read is told, and nothing starts.
-    void unreadable_documents_do_not_start_a_session() {
-        Harness h;
-        const auto id = h.add_text("A", "alpha");
-        StudyModeView& view = h.open();
-        QListWidget* list = view.selection_view()->docs_list();
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->data(Qt::UserRole).toLongLong() == id) {
-                list->item(row)->setSelected(true);
-            }
-        }
-        QVERIFY(view.selection_view()->start_btn()->isEnabled());
-        h.store.facade->close();
-        view.selection_view()->start_btn()->click();
-        QCOMPARE(view.stack()->currentIndex(), int(StudyModeView::SelectionPage));
-        QVERIFY(!view._session_active());
-        QCOMPARE(h.started, 0);
-        QCOMPARE(h.boxes.titles(), QStringList{"Action Failed"});
-        QVERIFY(h.boxes.requests[0].text.startsWith(
-            "The session could not start: its documents could not be read.\n\n"));
     }
 
     // Moving the wall clock an hour on does not end the reading phase.

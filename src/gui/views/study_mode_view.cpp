@@ -288,9 +288,10 @@ void StudyModeView::on_phase(StudySession::Phase phase) {
         const StudyResult result = *last_result_;
         Q_EMIT session_ended();
         if (result.outcome == StudyResult::Outcome::Failed) {
-            inform_later(QStringLiteral("AI Scoring Unavailable"),
-                         scoring_failure_text(result.failure) + QStringLiteral("\n\nError: ") +
-                             result.error);
+            inform_later(
+                QStringLiteral("AI Scoring Unavailable"),
+                scoring_failure_text(result.failure) + QStringLiteral("\n\nError: ") + result.error,
+                QMessageBox::Warning);
         } else if (result.outcome == StudyResult::Outcome::Cancelled) {
             inform_later(QStringLiteral("Session Cancelled"),
                          QStringLiteral("Session was cancelled. Your recall was not scored."));
@@ -303,9 +304,17 @@ void StudyModeView::on_phase(StudySession::Phase phase) {
     }
 }
 
-void StudyModeView::inform_later(const QString& title, const QString& text) {
+void StudyModeView::inform_later(const QString& title, const QString& text,
+                                 QMessageBox::Icon icon) {
     QMetaObject::invokeMethod(
-        this, [this, title, text] { MessageBox::information(this, title, text); },
+        this,
+        [this, title, text, icon] {
+            if (icon == QMessageBox::Warning) {
+                MessageBox::warning(this, title, text);
+            } else {
+                MessageBox::information(this, title, text);
+            }
+        },
         Qt::QueuedConnection);
 }
 

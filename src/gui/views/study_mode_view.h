@@ -4,6 +4,7 @@
 // commands and shows what it reports.
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -140,7 +141,8 @@ private:
     void update_fullscreen_status();
     // A box opened from a session signal must not hold up the signal's other
     // receivers (the window's panel), so it opens once they have run.
-    void inform_later(const QString& title, const QString& text);
+    void inform_later(const QString& title, const QString& text,
+                      QMessageBox::Icon icon = QMessageBox::Information);
 
     GUIDatabase* db_;
     const AppConfig* config_;
