@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 #include <memory>
 
@@ -62,7 +63,7 @@ FirstPages read_first_pages_apart(const QByteArray& bytes, int pages, const std:
         if (stop.load()) throw Stopped("Reading the PDF was stopped");
         if (clock.elapsed() > bounds.time.count()) {
             throw PageTooLarge("The PDF takes more than " +
-                               std::to_string(bounds.time.count() / 1000) +
+                               QString::number(double(bounds.time.count()) / 1000).toStdString() +
                                " s to read and was stopped");
         }
     };
