@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "gui/db/gui_database.h"
-#include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/kit/background_job.h"
+#include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/views/library_view.h"
 #include "heavy_facade.h"
 

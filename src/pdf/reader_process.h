@@ -17,8 +17,9 @@ namespace kestrova::pdf {
 inline constexpr const char* READER_PROGRAM_NAME = "kestrova_pdf_reader";
 
 struct ReaderBounds {
-    // The reading is ended after this long, whatever it is doing.
-    std::chrono::milliseconds time{std::chrono::seconds(20)};
+    // The reading is ended after this long, whatever it is doing. The first pages
+    // of real documents take well under a second.
+    std::chrono::milliseconds time{std::chrono::seconds(5)};
     // The reader's address space; past it MuPDF's allocations fail and the reading
     // ends with MuPDF's message.
     std::size_t memory_bytes = std::size_t{1} << 30;

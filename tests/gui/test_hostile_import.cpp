@@ -170,6 +170,14 @@ void HostileImportTest::first_file_preview_names_the_problem_data() {
         << "pdf" << giant_image_pdf("JBIG2Decode", 60000, 60000)
         << "Error reading PDF: Page 1 is too large to read: one of its images unpacks to more "
            "than 192 MB (60000 x 60000 pixels)";
+    QTest::newRow("page tree of a billion pages")
+        << "pdf" << many_pages_pdf(9, 10)
+        << "Error reading PDF: The PDF has 1000000000 pages; documents of more than 100000 "
+           "pages are not read";
+    // Forms drawn within forms: MuPDF counts only the page's own operations.
+    QTest::newRow("a billion operations inside forms")
+        << "pdf" << fan_out_pdf(100000, 10000)
+        << "Error reading PDF: The PDF takes more than 5 s to read and was stopped";
     QTest::newRow("object of 100,000 keys")
         << "mcq" << many_keys_json(100000)
         << "Error reading file: The file has an object with more than 1000 keys; a question "
