@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "gui/db/gui_database.h"
+#include "gui/kit/background_job.h"
 #include "gui/kit/widgets/intel_subject_card.h"
-#include "gui/views/library/page_count_worker.h"
 #include "gui/views/library_view.h"
 #include "heavy_facade.h"
 
@@ -144,7 +144,7 @@ void BM_LibraryOpenSubject(benchmark::State& state) {
         timer.start();
         Q_EMIT card->clicked(subject.id, QString::fromStdString(subject.name));
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        while (view->page_count_worker()) QTest::qWait(1);
+        while (view->page_count_job()) QTest::qWait(1);
         counting_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         documents = view->document_items().size();
     }

@@ -1,12 +1,12 @@
 # `cpack -G DEB` in the build folder makes an installable Debian package: the program,
-# the account service it starts when no hosted one is configured, and its resources
-# folder in /usr/lib/kestrova (it looks for both beside itself), a `kestrova`
-# command, a desktop entry, an icon and AppStream metadata. Library dependencies are
+# the account service it starts when no hosted one is configured, the PDF reader it
+# starts for each previewed PDF, and its resources folder in /usr/lib/kestrova (it
+# looks for all three beside itself), a `kestrova` command, a desktop entry, an icon and AppStream metadata. Library dependencies are
 # read off the programs by dpkg-shlibdeps.
 include(GNUInstallDirs)
 
 set(KESTROVA_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/kestrova)
-install(TARGETS kestrova kestrova_account_service RUNTIME DESTINATION ${KESTROVA_INSTALL_DIR})
+install(TARGETS kestrova kestrova_account_service kestrova_pdf_reader RUNTIME DESTINATION ${KESTROVA_INSTALL_DIR})
 install(DIRECTORY ${KESTROVA_BIN_DIR}/resources DESTINATION ${KESTROVA_INSTALL_DIR})
 
 file(CREATE_LINK ../${KESTROVA_INSTALL_DIR}/kestrova ${CMAKE_BINARY_DIR}/kestrova-command SYMBOLIC)

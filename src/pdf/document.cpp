@@ -162,6 +162,10 @@ struct Document::Impl {
         fz_var(count);
         fz_try(ctx) { count = fz_count_pages(ctx, doc); }
         fz_catch(ctx) { throw_caught(ctx); }
+        if (count > MAX_PAGES) {
+            throw Error("The PDF has " + std::to_string(count) + " pages; documents of more than " +
+                        std::to_string(MAX_PAGES) + " pages are not read");
+        }
         return count;
     }
 

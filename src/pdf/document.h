@@ -47,6 +47,10 @@ struct PageLimits {
     std::size_t max_pixels = std::size_t{64} << 20;
 };
 
+// More pages than any book a student reads: a page tree that claims more is refused
+// as a whole, since every page count, list and loop over the pages would trust it.
+inline constexpr int MAX_PAGES = 100'000;
+
 class Document {
 public:
     // Opens the document from a copy of the bytes. Throws kestrova::Error with
@@ -61,6 +65,7 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
+    // Throws kestrova::Error when the document has more than MAX_PAGES pages.
     int page_count() const;
 
     // Bounds for page_text, text and render_page; the defaults otherwise.

@@ -2,6 +2,8 @@
 // interface for minutes: each file of a batch is checked, the refused ones are
 // listed with their reason, and heavy PDFs are read on a worker that can be stopped.
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +29,25 @@ namespace {
 constexpr qsizetype MB = qsizetype{1} << 20;
 const QStringList TYPES{"study_text", "mcq", "pdf"};
 
+// The PDF reader processes this test program has started and not yet reaped.
+std::vector<int> reader_children() {
+    std::vector<int> found;
+    const QString me = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // "pid (name) state ppid ...": the name is cut to 15 characters.
+        const QString line = QString::fromUtf8(stat.readAll());
+        const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
+        const QStringList after = line.mid(close + 2).split(QLatin1Char(' '));
+        if (line.contains(QStringLiteral("(kestrova_pdf_re")) && after.size() > 1 &&
+            after[1] == me) {
+            found.push_back(pid.toInt());
+        }
+    }
+    return found;
+}
+
 QString pick_in_dialog(ImportDocumentDialog& dialog, const QString& type) {
     dialog.type_combo()->setCurrentIndex(static_cast<int>(TYPES.indexOf(type)));
     QTest::mouseClick(dialog.browse_btn(), Qt::LeftButton);
@@ -43,6 +64,7 @@ private Q_SLOTS:
     void first_file_preview_names_the_problem_data();
     void first_file_preview_names_the_problem();
     void cancel_stops_a_long_check();
+    void cancel_ends_the_reader_process();
     void heavy_stored_pdf_is_drawn_on_a_worker();
 
 private:
@@ -148,6 +170,14 @@ void HostileImportTest::first_file_preview_names_the_problem_data() {
         << "pdf" << giant_image_pdf("JBIG2Decode", 60000, 60000)
         << "Error reading PDF: Page 1 is too large to read: one of its images unpacks to more "
            "than 192 MB (60000 x 60000 pixels)";
+    QTest::newRow("page tree of a billion pages")
+        << "pdf" << many_pages_pdf(9, 10)
+        << "Error reading PDF: The PDF has 1000000000 pages; documents of more than 100000 "
+           "pages are not read";
+    // Forms drawn within forms: MuPDF counts only the page's own operations.
+    QTest::newRow("a billion operations inside forms")
+        << "pdf" << fan_out_pdf(100000, 10000)
+        << "Error reading PDF: The PDF takes more than 5 s to read and was stopped";
     QTest::newRow("object of 100,000 keys")
         << "mcq" << many_keys_json(100000)
         << "Error reading file: The file has an object with more than 1000 keys; a question "
@@ -183,6 +213,27 @@ void HostileImportTest::cancel_stops_a_long_check() {
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(dialog.info_label()->text(), QStringLiteral("Reading stopped"));
     QVERIFY(!dialog.import_btn()->isEnabled());
+}
+
+void HostileImportTest::cancel_ends_the_reader_process() {
+    // Minutes of drawing operations inside a form: the reader is still at it when
+    // Cancel comes.
+    ScopedFileChooser chooser({write_file(dir_, "slow.pdf", fan_out_pdf(100000, 10000))});
+    ImportDocumentDialog dialog("Biology");
+    bool reader_seen = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &dialog, [&] {
+        if (reader_children().empty()) return;
+        reader_seen = true;
+        watch.stop();
+        QTest::mouseClick(dialog.cancel_btn(), Qt::LeftButton);
+    });
+    watch.start(10);
+    pick_in_dialog(dialog, "pdf");
+    QVERIFY(reader_seen);
+    QCOMPARE(dialog.info_label()->text(), QStringLiteral("Reading stopped"));
+    // Ended and reaped: no process of it is left, not even one waiting to be reaped.
+    QTRY_VERIFY_WITH_TIMEOUT(reader_children().empty(), 1000);
 }
 
 void HostileImportTest::heavy_stored_pdf_is_drawn_on_a_worker() {

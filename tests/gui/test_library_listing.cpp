@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "gui/documents/document_content.h"
+#include "gui/kit/background_job.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/intel_subject_card.h"
-#include "gui/views/library/page_count_worker.h"
 #include "gui/views/library_view.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
@@ -137,7 +137,7 @@ void LibraryListingTest::pdf_pages_are_counted_after_the_list_shows() {
     // The list is there at once; the first row (a text) is previewed.
     QCOMPARE(meta_lines(view),
              (QStringList{"STUDY_TEXT [3 WORDS]", "PDF [-- PAGES]", "PDF [-- PAGES]"}));
-    QVERIFY(view.page_count_worker());
+    QVERIFY(view.page_count_job());
     QTRY_COMPARE(meta_lines(view),
                  (QStringList{"STUDY_TEXT [3 WORDS]", "PDF [3 PAGES]", "PDF [1 PAGES]"}));
 }
@@ -155,12 +155,12 @@ void LibraryListingTest::page_counts_are_remembered_per_card() {
     // The previewed first PDF is counted from the card its preview read.
     QCOMPARE(meta_lines(view).front(), QStringLiteral("PDF [2 PAGES]"));
     QTRY_COMPARE(meta_lines(view), (QStringList{"PDF [2 PAGES]", "PDF [4 PAGES] • STUDIED 1x"}));
-    QTRY_VERIFY(!view.page_count_worker());
+    QTRY_VERIFY(!view.page_count_job());
 
     click_card(card_showing(view, "Chemistry"));
     click_card(card_showing(view, "Biology"));
     QCOMPARE(meta_lines(view), (QStringList{"PDF [2 PAGES]", "PDF [4 PAGES] • STUDIED 1x"}));
-    QVERIFY(!view.page_count_worker());
+    QVERIFY(!view.page_count_job());
 }
 
 void LibraryListingTest::new_pdf_on_a_deleted_pdfs_id_is_counted_afresh() {
@@ -203,7 +203,7 @@ void LibraryListingTest::closing_the_view_while_counting_waits_for_the_count() {
     }
     auto view = std::make_unique<LibraryView>(&db());
     click_card(card_showing(*view, "Biology"));
-    QVERIFY(view->page_count_worker());
+    QVERIFY(view->page_count_job());
     view.reset();
     // The facade still answers: no unit of the worker is left behind.
     QCOMPARE(db().list_documents(std::string("Biology")).size(), std::size_t(6));

@@ -2,6 +2,7 @@
 // result lands, failures, and the three ways a result must not land (stopped,
 // owner gone, delivered twice).
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 #include <atomic>
 
@@ -88,6 +89,56 @@ private Q_SLOTS:
         job->abandon();
         QTRY_VERIFY(job.isNull());
         QVERIFY(!delivered);
+    }
+
+    // Reports reach the owner's thread in order and all of them before the result.
+    void reports_arrive_in_order_before_the_result() {
+        QObject owner;
+        QStringList seen;
+        bool report_on_owner_thread = true;
+        BackgroundJob::start_reporting<int>(
+            &owner,
+            [](const JobStop&, const JobProgress<int>& progress) {
+                for (int i = 1; i <= 50; ++i) progress(i);
+                return QStringLiteral("done");
+            },
+            [&](int report) {
+                report_on_owner_thread &= QThread::currentThread() == owner.thread();
+                seen << QString::number(report);
+            },
+            [&](JobResult<QString> result) { seen << *result.value; });
+        QTRY_COMPARE(seen.size(), 51);
+        QStringList expected;
+        for (int i = 1; i <= 50; ++i) expected << QString::number(i);
+        QCOMPARE(seen, expected << QStringLiteral("done"));
+        QVERIFY(report_on_owner_thread);
+    }
+
+    // A stopped job's reports are dropped, queued ones too, and the work sees the
+    // stop through the token's flag, the form MuPDF's page loop watches.
+    void a_stopped_jobs_reports_are_dropped() {
+        QObject owner;
+        int reports = 0;
+        std::atomic<bool> flag_seen = false;
+        std::atomic<bool> posted = false;
+        QPointer<BackgroundJob> job = BackgroundJob::start_reporting<int>(
+            &owner,
+            [&](const JobStop& stop, const JobProgress<int>& progress) {
+                progress(1);
+                posted = true;
+                const std::atomic<bool>& flag = stop.flag();
+                while (!flag.load()) QThread::msleep(5);
+                flag_seen = true;
+                progress(2);
+                return 0;
+            },
+            [&reports](int) { ++reports; }, [](JobResult<int>) {});
+        // Without handling events, so the first report waits in the queue.
+        while (!posted) QThread::msleep(1);
+        job->abandon();
+        QTRY_VERIFY(job.isNull());
+        QVERIFY(flag_seen);
+        QCOMPARE(reports, 0);
     }
 
     // The owner goes first: its jobs stop, are awaited and deliver nothing.

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void image_bound_counts_decoded_bytes();
     void nested_forms_are_bounded_data();
     void nested_forms_are_bounded();
+    void page_trees_claiming_too_many_pages_are_refused_data();
+    void page_trees_claiming_too_many_pages_are_refused();
     void password_protected_file_is_named_so();
     void owner_password_alone_does_not_hide_the_text();
     void page_stops_when_asked_from_another_thread();
@@ -249,6 +251,42 @@ void PdfHostileTest::nested_forms_are_bounded() {
         QFAIL(e.what());
     }
     QCOMPARE(refusal, reason);
+}
+
+void PdfHostileTest::page_trees_claiming_too_many_pages_are_refused_data() {
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<int>("fan");
+    QTest::addColumn<QString>("reason");
+    const QString reason = "The PDF has %1 pages; documents of more than 100000 pages are not read";
+    QTest::newRow("99,856 pages") << 2 << 316 << QString();
+    QTest::newRow("100,000 pages") << 5 << 10 << QString();
+    QTest::newRow("100,489 pages") << 2 << 317 << reason.arg(100489);
+    QTest::newRow("a billion pages") << 9 << 10 << reason.arg(1000000000);
+}
+
+void PdfHostileTest::page_trees_claiming_too_many_pages_are_refused() {
+    QFETCH(int, levels);
+    QFETCH(int, fan);
+    QFETCH(QString, reason);
+    const QByteArray pdf = many_pages_pdf(levels, fan);
+    QVERIFY(pdf.size() < 8192);
+    const Document document(pdf);
+    if (reason.isEmpty()) {
+        // Every page of the tree is the one page object, the last one included.
+        const int count = document.page_count();
+        QCOMPARE(document.page_text(count - 1), document.page_text(0));
+        return;
+    }
+    for (const PageCall& call : {PageCall([](const Document& d) { d.page_count(); }),
+                                 PageCall([](const Document& d) { d.page_text(0); }),
+                                 PageCall([](const Document& d) { d.render_page(0, 1.0); })}) {
+        try {
+            call(document);
+            QFAIL("the page tree was trusted");
+        } catch (const Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), reason);
+        }
+    }
 }
 
 void PdfHostileTest::password_protected_file_is_named_so() {

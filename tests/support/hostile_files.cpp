@@ -197,6 +197,28 @@ QByteArray giant_image_pdf(const QByteArray& filter, int width, int height, bool
     throw std::invalid_argument("no giant image for the filter " + filter.toStdString());
 }
 
+QByteArray many_pages_pdf(int levels, int fan) {
+    // Object 2 is the root of the page tree, 2 + levels the one page.
+    QList<QByteArray> objects{CATALOGUE};
+    qint64 below = 1;
+    for (int level = 0; level < levels; ++level) below *= fan;
+    for (int level = 0; level < levels; ++level) {
+        const int number = 2 + level;
+        const QByteArray child = QByteArray::number(number + 1) + " 0 R";
+        QByteArray node = "<< /Type /Pages /Kids [" + (child + ' ').repeated(fan).trimmed() +
+                          "] /Count " + QByteArray::number(below);
+        if (level > 0) node += " /Parent " + QByteArray::number(number - 1) + " 0 R";
+        objects << node + " >>";
+        below /= fan;
+    }
+    const int page = 2 + levels;
+    objects << "<< /Type /Page /Parent " + QByteArray::number(page - 1) +
+                   " 0 R /MediaBox [0 0 420 595] /Contents " + QByteArray::number(page + 1) +
+                   " 0 R >>"
+            << stream_object("", "BT 10 10 Td ET");
+    return assemble_pdf(objects);
+}
+
 QByteArray encrypted_pdf(const QByteArray& plain, const char* password) {
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     fz_buffer* input = nullptr;

@@ -41,6 +41,11 @@ QByteArray giant_image_pdf(const QByteArray& filter, int width, int height,
 // `cycle` the last one draws the first again.
 QByteArray nested_forms_pdf(int depth, bool cycle = false);
 
+// A page tree `levels` deep in which every node lists the same node below it
+// `fan` times: a file of a few hundred bytes that claims fan^levels pages, all of
+// them one page object.
+QByteArray many_pages_pdf(int levels, int fan);
+
 // `plain` saved again with AES encryption and the user password `password`.
 QByteArray encrypted_pdf(const QByteArray& plain, const char* password);
 

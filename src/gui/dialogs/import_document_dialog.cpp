@@ -14,8 +14,9 @@
 #include "gui/dialogs/dialog_style.h"
 #include "gui/dialogs/file_dialogs.h"
 #include "gui/dialogs/import/document_import.h"
-#include "gui/dialogs/import/import_check_worker.h"
+#include "gui/dialogs/import/import_batch_check.h"
 #include "gui/dialogs/import_preview.h"
+#include "gui/kit/background_job.h"
 #include "gui/pdf_viewer/pdf_support.h"
 
 namespace kestrova {
@@ -171,37 +172,53 @@ void ImportDocumentDialog::_check_files() {
     info_label_->clear();
     import_btn_->setEnabled(false);
 
-    ImportCheckWorker worker(files_, current_card_type());
+    std::optional<ImportBatchCheck> checked;
+    QString failure;
     QEventLoop loop;
-    connect(&worker, &ImportCheckWorker::status, info_label_, &QLabel::setText);
-    connect(&worker, &ImportCheckWorker::finished, &loop, &QEventLoop::quit);
     browse_btn_->setEnabled(false);
     type_combo_->setEnabled(false);
-    checking_ = &worker;
-    worker.start();
-    // The dialog keeps painting and answering (Cancel stops the worker) while the
+    checking_loop_ = &loop;
+    checking_ = BackgroundJob::start_reporting<QString>(
+        this,
+        [files = files_, card_type = current_card_type()](const JobStop& stop,
+                                                          const JobProgress<QString>& status) {
+            return check_import_batch(files, card_type, stop, status);
+        },
+        [this](const QString& status) { info_label_->setText(status); },
+        [&checked, &failure, &loop](JobResult<ImportBatchCheck> result) {
+            checked = std::move(result.value);
+            failure = result.error;
+            loop.quit();
+        });
+    // The dialog keeps painting and answering (Cancel stops the job) while the
     // files are read; browsing and the type wait for the outcome.
     loop.exec();
-    worker.wait();
+    if (checking_) checking_->abandon();  // delivered: the job frees itself
     checking_ = nullptr;
+    checking_loop_ = nullptr;
     browse_btn_->setEnabled(true);
     type_combo_->setEnabled(true);
-    if (worker.cancelled()) {
+    if (!checked && failure.isEmpty()) {
         info_label_->setText(QStringLiteral("Reading stopped"));
+        return;
+    }
+    if (!checked) {
+        preview_text_->setPlainText(QStringLiteral("Error reading file: ") + failure);
+        info_label_->setText(QStringLiteral("Error reading file"));
         return;
     }
 
     const bool first_exists = QFileInfo::exists(files_.front().path);
     if (first_exists) {
-        preview_text_->setPlainText(worker.preview().text);
-        info_label_->setText(worker.preview().info);
-        if (worker.first_bytes()) files_.front().bytes = worker.first_bytes();
+        preview_text_->setPlainText(checked->preview.text);
+        info_label_->setText(checked->preview.info);
+        if (checked->first_bytes) files_.front().bytes = checked->first_bytes;
     } else {
         info_label_->clear();
     }
     bool any_accepted = false;
     for (std::size_t i = 0; i < files_.size(); ++i) {
-        const QString& reason = worker.reasons()[i];
+        const QString& reason = checked->reasons[i];
         if (reason.isEmpty()) {
             any_accepted = true;
         } else {
@@ -217,7 +234,11 @@ void ImportDocumentDialog::_check_files() {
 }
 
 void ImportDocumentDialog::reject() {
-    if (checking_) checking_->cancel();
+    // The job ends its reading (a PDF's reader process within a poll) and frees
+    // itself; nothing of it is delivered.
+    if (checking_) checking_->abandon();
+    checking_ = nullptr;
+    if (checking_loop_) checking_loop_->quit();
     QDialog::reject();
 }
 

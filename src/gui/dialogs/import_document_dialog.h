@@ -1,7 +1,8 @@
 // Lets the user pick one or more files of one document type for a subject, shows
 // a preview of the first, checks every one (listing those it refuses, with the
 // reason) and hands back the accepted files with their titles. The reading happens
-// on a worker thread while the dialog stays responsive; Cancel stops it. Writes
+// in a background job (a PDF's in a reader process) while the dialog stays
+// responsive; Cancel stops it. Writes
 // nothing itself; the library stores what it returns.
 #pragma once
 
@@ -16,11 +17,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QEventLoop;
 class QTextEdit;
 
 namespace kestrova {
 
-class ImportCheckWorker;
+class BackgroundJob;
 
 struct ImportFileEntry {
     QString path;
@@ -69,7 +71,9 @@ private:
 
     std::vector<ImportFileEntry> files_;
     std::vector<std::pair<QString, QString>> refused_;
-    ImportCheckWorker* checking_ = nullptr;  // while a check runs
+    // While a check runs: its job, and the loop that waits for it.
+    BackgroundJob* checking_ = nullptr;
+    QEventLoop* checking_loop_ = nullptr;
     QComboBox* type_combo_;
     QLineEdit* file_input_;
     QPushButton* browse_btn_;

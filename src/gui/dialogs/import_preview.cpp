@@ -10,6 +10,7 @@
 #include "gui/dialogs/import/import_check.h"
 #include "gui/documents/document_content.h"
 #include "pdf/document.h"
+#include "pdf/reader_process.h"
 
 namespace kestrova {
 
@@ -110,12 +111,13 @@ ImportPreview pdf_import_preview(const QString& path, QByteArray& bytes_read,
                                  const std::atomic<bool>* stop) {
     try {
         bytes_read = read_file_bytes(path);
-        pdf::Document document(bytes_read);
-        if (stop) document.watch_stop_flag(*stop);
-        const int pages = document.page_count();
+        const std::atomic<bool> never = false;
+        const pdf::FirstPages first =
+            pdf::read_first_pages_apart(bytes_read, PDF_PREVIEW_PAGES, stop ? *stop : never);
+        const int pages = first.page_count;
         QStringList lines;
-        for (int index = 0; index < std::min(PDF_PREVIEW_PAGES, pages); ++index) {
-            const QString text = QString::fromStdString(document.page_text(index));
+        for (int index = 0; index < static_cast<int>(first.texts.size()); ++index) {
+            const QString text = QString::fromStdString(first.texts[std::size_t(index)]);
             if (text.trimmed().isEmpty()) continue;
             bool longer = false;
             lines << QStringLiteral("--- Page %1 ---").arg(index + 1)

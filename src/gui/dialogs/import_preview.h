@@ -22,9 +22,10 @@ struct ImportPreview {
     bool importable = false;
 };
 
-// The first two pages' text of a PDF file. The bytes read go to `bytes_read`. A
-// page too heavy to read, or `stop` set from another thread, ends the preview with
-// the reason.
+// The first two pages' text of a PDF file, read in the reader process (ended when
+// `stop` is set from another thread or the reading passes its time bound). The
+// bytes read go to `bytes_read`. A page too heavy to read ends the preview with the
+// reason.
 ImportPreview pdf_import_preview(const QString& path, QByteArray& bytes_read,
                                  const std::atomic<bool>* stop = nullptr);
 

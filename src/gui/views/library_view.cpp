@@ -36,9 +36,9 @@
 #include "gui/views/library/document_card_generation.h"
 #include "gui/views/library/generated_cards.h"
 #include "gui/views/library/mcq_document_preview.h"
-#include "gui/views/library/page_count_worker.h"
+#include "gui/views/library/pdf_page_counts.h"
 #include "gui/views/library/recall_history_panel.h"
-#include "gui/views/library/thumbnail_worker.h"
+#include "gui/views/library/thumbnail_drawing.h"
 #include "gui/views/view_helpers.h"
 
 Q_LOGGING_CATEGORY(lcLibrary, "kestrova.gui.library", QtInfoMsg)
@@ -107,15 +107,8 @@ LibraryView::LibraryView(GUIDatabase* db, QWidget* parent)
 LibraryView::~LibraryView() {
     // A generation still running is given up and waited for while the status line it
     // reports to still stands; its result is dropped with the job.
+    // Page counts and thumbnails stop at their next check.
     for (BackgroundJob* job : findChildren<BackgroundJob*>()) delete job;
-    for (PageCountWorker* worker : findChildren<PageCountWorker*>()) {
-        worker->disconnect();
-        worker->cancel();
-    }
-    for (ThumbnailWorker* worker : findChildren<ThumbnailWorker*>()) {
-        worker->disconnect();
-        worker->cancel();
-    }
 }
 
 QWidget* LibraryView::build_left_panel() {
@@ -211,7 +204,7 @@ std::vector<DocumentItem*> LibraryView::document_items() const {
 
 bool LibraryView::is_generating() const { return generation_job_ && generation_job_->is_running(); }
 
-PageCountWorker* LibraryView::page_count_worker() const { return page_count_worker_; }
+BackgroundJob* LibraryView::page_count_job() const { return page_count_job_; }
 
 void LibraryView::refresh() {
     load_subjects();
@@ -446,7 +439,7 @@ void LibraryView::reset_sidebar() {
 }
 
 void LibraryView::show_documents() {
-    if (page_count_worker_) page_count_worker_->cancel();
+    if (page_count_job_) page_count_job_->abandon();
     clear_layout(document_list_);
     document_entries_.clear();
     status_label_->clear();
@@ -507,11 +500,17 @@ void LibraryView::add_document_row(const CardListing& document, QWidget* list_co
 
 void LibraryView::count_pages_in_background(std::vector<qint64> card_ids) {
     if (card_ids.empty()) return;
-    auto* worker = new PageCountWorker(db_, std::move(card_ids), this);
-    connect(worker, &PageCountWorker::counted, this, &LibraryView::_on_pages_counted);
-    connect(worker, &PageCountWorker::finished, worker, &QObject::deleteLater);
-    page_count_worker_ = worker;
-    worker->start();
+    GUIDatabase* db = &db_;
+    page_count_job_ = BackgroundJob::start_reporting<PageCount>(
+        this,
+        [db, card_ids = std::move(card_ids)](const JobStop& stop,
+                                             const JobProgress<PageCount>& counted) {
+            return count_library_pages(*db, card_ids, stop, counted);
+        },
+        [this](const PageCount& count) { _on_pages_counted(count.card_id, count.pages); },
+        [this](JobResult<std::size_t>) {
+            if (page_count_job_) page_count_job_->abandon();
+        });
 }
 
 void LibraryView::_on_pages_counted(qint64 card_id, int pages) {
@@ -552,10 +551,7 @@ void LibraryView::select_document(qint64 card_id) {
 }
 
 void LibraryView::show_preview(const Card& card) {
-    if (thumbnail_worker_) {
-        thumbnail_worker_->disconnect(this);
-        thumbnail_worker_->cancel();
-    }
+    if (thumbnail_job_) thumbnail_job_->abandon();
     previewed_card_id_ = card.id;
     previewed_title_ = QString::fromStdString(card.title);
     try {
@@ -563,7 +559,7 @@ void LibraryView::show_preview(const Card& card) {
         if (card.card_type == "pdf") {
             const QByteArray bytes = pdf_card_bytes(card.content);
             if (!page_counts_.count(card.id)) {
-                _on_pages_counted(card.id, PageCountWorker::count_pages(bytes));
+                _on_pages_counted(card.id, count_pdf_pages(bytes));
             }
             show_pdf_preview(card, bytes);
         } else if (card.card_type == "study_text") {
@@ -594,26 +590,26 @@ void LibraryView::show_pdf_preview(const Card& card, const QByteArray& bytes) {
         return;
     }
     preview_->show_pdf_pending(title);
-    auto* worker = new ThumbnailWorker(card.id, bytes, this);
-    connect(worker, &ThumbnailWorker::finished, this, &LibraryView::_on_thumbnail_drawn);
-    connect(worker, &ThumbnailWorker::error, this, &LibraryView::_on_thumbnail_failed);
-    connect(worker, &ThumbnailWorker::finished, worker, &QObject::deleteLater);
-    connect(worker, &ThumbnailWorker::error, worker, &QObject::deleteLater);
-    thumbnail_worker_ = worker;
-    worker->start();
+    thumbnail_job_ = BackgroundJob::start(
+        this,
+        [card_id = card.id, bytes](const JobStop& stop) {
+            return draw_thumbnail(card_id, bytes, stop);
+        },
+        [this](JobResult<DrawnThumbnail> result) {
+            if (thumbnail_job_) thumbnail_job_->abandon();
+            if (result.value) _on_thumbnail_drawn(*result.value);
+        });
 }
 
-void LibraryView::_on_thumbnail_drawn(qint64 card_id, const QImage& thumbnail) {
-    if (previewed_card_id_ != card_id) return;
-    if (thumbnail.isNull()) {
+void LibraryView::_on_thumbnail_drawn(const DrawnThumbnail& drawn) {
+    if (previewed_card_id_ != drawn.card_id) return;
+    if (!drawn.failure.isEmpty()) {
+        preview_->show_pdf_fallback(previewed_title_, drawn.failure);
+    } else if (drawn.image.isNull()) {
         preview_->show_pdf_fallback(previewed_title_);
     } else {
-        preview_->show_pdf_image(thumbnail);
+        preview_->show_pdf_image(drawn.image);
     }
-}
-
-void LibraryView::_on_thumbnail_failed(qint64 card_id, const QString& message) {
-    if (previewed_card_id_ == card_id) preview_->show_pdf_fallback(previewed_title_, message);
 }
 
 void LibraryView::_on_subject_upload(qint64 subject_id, const QString& name) {

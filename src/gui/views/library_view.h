@@ -31,11 +31,10 @@ class DocumentPreviewWidget;
 class BackgroundJob;
 class GUIDatabase;
 class IntelSubjectCard;
-class PageCountWorker;
 class RecallHistoryPanel;
-class ThumbnailWorker;
 struct Card;
 struct CardListing;
+struct DrawnThumbnail;
 struct ImportDialogData;
 
 class LibraryView : public QWidget, public DepthWidgetMixin, public Screen {
@@ -66,8 +65,8 @@ public:
     // The latest generation worker, while it exists.
     // While a document's cards are being generated.
     bool is_generating() const;
-    // The worker counting the pages of the listed PDFs, while it exists.
-    PageCountWorker* page_count_worker() const;
+    // The job counting the listed PDFs' pages while it runs, null otherwise.
+    BackgroundJob* page_count_job() const;
 
 Q_SIGNALS:
     void study_text_clicked(qint64 card_id);
@@ -118,8 +117,7 @@ private:
     void count_pages_in_background(std::vector<qint64> card_ids);
     void _on_pages_counted(qint64 card_id, int pages);
     void show_pdf_preview(const Card& card, const QByteArray& bytes);
-    void _on_thumbnail_drawn(qint64 card_id, const QImage& thumbnail);
-    void _on_thumbnail_failed(qint64 card_id, const QString& message);
+    void _on_thumbnail_drawn(const DrawnThumbnail& drawn);
     void _create_subject();
     void _edit_subject(qint64 subject_id);
     void _delete_subject(qint64 subject_id, const QString& name);
@@ -165,9 +163,9 @@ private:
     // count then).
     std::unordered_map<qint64, int> page_counts_;
     QPointer<BackgroundJob> generation_job_;
-    QPointer<PageCountWorker> page_count_worker_;
+    QPointer<BackgroundJob> page_count_job_;
     // Draws a heavy first page; the card it draws for, to drop a late result.
-    QPointer<ThumbnailWorker> thumbnail_worker_;
+    QPointer<BackgroundJob> thumbnail_job_;
     std::optional<qint64> previewed_card_id_;
     QString previewed_title_;
 };
