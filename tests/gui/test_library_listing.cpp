@@ -3,6 +3,7 @@
 // remembered per card and forgotten when a card goes.
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "gui/documents/document_content.h"
@@ -10,6 +11,7 @@
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/views/library/page_count_worker.h"
+#include "gui/views/library/recall_history_panel.h"
 #include "gui/views/library_view.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void new_pdf_on_a_deleted_pdfs_id_is_counted_afresh();
     void unreadable_pdf_counts_zero_pages();
     void closing_the_view_while_counting_waits_for_the_count();
+    void first_document_stays_whole_on_a_laptop_screen();
 
 private:
     GUIDatabase& db() { return store_->db; }
@@ -207,6 +210,32 @@ void LibraryListingTest::closing_the_view_while_counting_waits_for_the_count() {
     view.reset();
     // The facade still answers: no unit of the worker is left behind.
     QCOMPARE(db().list_documents(std::string("Biology")).size(), std::size_t(6));
+}
+
+void LibraryListingTest::first_document_stays_whole_on_a_laptop_screen() {
+    db().create_subject("Biology");
+    db().create_topic("Biology", "Documents");
+    db().create_card("Biology", "Documents", "Cell Notes", "a few words of text", "study_text");
+    // The screen's share of a 1280 × 800 window below its title bar and above its
+    // status line, styled as the window styles it; the preview and the recall
+    // history are shown beside the list.
+    LibraryView view(&db());
+    view.setStyleSheet(get_theme_qss());
+    view.resize(1000, 725);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    click_card(card_showing(view, "Biology"));
+    QVERIFY(view.recall_history()->isVisible());
+    QCoreApplication::processEvents();
+
+    const QWidget* viewport = view.document_scroll()->viewport();
+    const DocumentItem* first = view.document_items().front();
+    const QRect row(first->mapTo(viewport, QPoint(0, 0)), first->size());
+    QVERIFY2(viewport->rect().contains(row),
+             qPrintable(QStringLiteral("the first row (%1 px high) is cut to a list of %2 px")
+                            .arg(row.height())
+                            .arg(viewport->height())));
+    QVERIFY(row.height() >= first->sizeHint().height());
 }
 
 KESTROVA_TEST(LibraryListingTest);
