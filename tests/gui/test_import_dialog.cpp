@@ -159,6 +159,7 @@ private Q_SLOTS:
     void pdf_bytes_are_kept_for_the_first_file_only();
     void vanished_file_is_not_previewed();
     void import_accepts_and_cancel_rejects();
+    void refused_reasons_stay_clear_of_the_preview();
 
 private:
     QTemporaryDir dir_;
@@ -459,6 +460,27 @@ void ImportDocumentDialogTest::import_accepts_and_cancel_rejects() {
     ImportDocumentDialog rejecting("Biology");
     QTest::mouseClick(rejecting.cancel_btn(), Qt::LeftButton);
     QCOMPARE(rejecting.result(), int(QDialog::Rejected));
+}
+
+void ImportDocumentDialogTest::refused_reasons_stay_clear_of_the_preview() {
+    // A parser's message wraps over several lines below the preview.
+    ScopedFileChooser chooser({write_file(dir_, "broken.json", "[{\"question\": ")});
+    ImportDocumentDialog dialog("Biology");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.type_combo()->setCurrentIndex(MCQ);
+    QTest::mouseClick(dialog.browse_btn(), Qt::LeftButton);
+    QVERIFY(dialog.refused_label()->isVisible());
+    QCoreApplication::processEvents();
+
+    const QRect preview = dialog.preview_text()->geometry();
+    for (const QLabel* label : {dialog.info_label(), dialog.refused_label()}) {
+        QVERIFY2(!label->geometry().intersects(preview),
+                 qPrintable(label->text() + QStringLiteral(" is drawn over the preview")));
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(label->text() + QStringLiteral(" is cut")));
+    }
+    QVERIFY(dialog.rect().contains(dialog.cancel_btn()->geometry()));
 }
 
 KESTROVA_TEST(CreateSubjectDialogTest);

@@ -3,6 +3,7 @@
 // remembered per card and forgotten when a card goes.
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "gui/documents/document_content.h"
@@ -10,6 +11,7 @@
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/intel_subject_card.h"
+#include "gui/views/library/recall_history_panel.h"
 #include "gui/views/library_view.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
@@ -70,6 +72,8 @@ private Q_SLOTS:
     void new_pdf_on_a_deleted_pdfs_id_is_counted_afresh();
     void unreadable_pdf_counts_zero_pages();
     void closing_the_view_while_counting_waits_for_the_count();
+    void first_document_stays_whole_on_a_laptop_screen_data();
+    void first_document_stays_whole_on_a_laptop_screen();
 
 private:
     GUIDatabase& db() { return store_->db; }
@@ -207,6 +211,51 @@ void LibraryListingTest::closing_the_view_while_counting_waits_for_the_count() {
     view.reset();
     // The facade still answers: no unit of the worker is left behind.
     QCOMPARE(db().list_documents(std::string("Biology")).size(), std::size_t(6));
+}
+
+void LibraryListingTest::first_document_stays_whole_on_a_laptop_screen_data() {
+    // The screen's share of the window below its title bar and above its status line.
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("room_for_a_row");
+    QTest::newRow("1280 x 800") << 725 << true;
+    // Too short for the whole row beside the preview and the history: the screen
+    // still fits the window.
+    QTest::newRow("1280 x 720, the smallest screen") << 645 << false;
+}
+
+void LibraryListingTest::first_document_stays_whole_on_a_laptop_screen() {
+    QFETCH(int, height);
+    QFETCH(bool, room_for_a_row);
+    db().create_subject("Biology");
+    db().create_topic("Biology", "Documents");
+    db().create_card("Biology", "Documents", "Cell Notes", "a few words of text", "study_text");
+    // Styled as the window styles it; the preview and the recall history are shown
+    // beside the list.
+    LibraryView view(&db());
+    view.setStyleSheet(get_theme_qss());
+    view.resize(1000, height);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    click_card(card_showing(view, "Biology"));
+    QVERIFY(view.recall_history()->isVisible());
+    QCOMPARE(view.height(), height);
+    QVERIFY(view.minimumSizeHint().height() <= height);
+    QCoreApplication::processEvents();
+
+    const QWidget* viewport = view.document_scroll()->viewport();
+    const DocumentItem* first = view.document_items().front();
+    const QRect row(first->mapTo(viewport, QPoint(0, 0)), first->size());
+    if (room_for_a_row) {
+        QVERIFY2(viewport->rect().contains(row),
+                 qPrintable(QStringLiteral("the first row (%1 px high) is cut to a list of %2 px")
+                                .arg(row.height())
+                                .arg(viewport->height())));
+        QVERIFY(row.height() >= first->sizeHint().height());
+    }
+    // Nothing is pushed out at the bottom instead.
+    const QRect upload(view.upload_btn()->mapTo(&view, QPoint(0, 0)), view.upload_btn()->size());
+    QVERIFY2(view.rect().contains(upload), "the upload button is pushed out of the screen");
+    QVERIFY(!view.recall_history()->geometry().intersects(view.preview()->geometry()));
 }
 
 KESTROVA_TEST(LibraryListingTest);

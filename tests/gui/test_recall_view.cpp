@@ -133,6 +133,7 @@ private Q_SLOTS:
     void refresh_leaves_a_run_alone();
     void failures_are_reported();
     void theme_switch_recolours_results();
+    void keyboard_alone_answers_each_card();
 };
 
 void RecallViewTest::without_facade_nothing_loads() {
@@ -597,6 +598,46 @@ void RecallViewTest::theme_switch_recolours_results() {
              palette_color(THEMES["Daylight"]["state_warning"]));
     QCOMPARE(drawn_text_colour(view.practice_page()->type_label()),
              palette_color(THEMES["Daylight"]["state_danger"]));
+}
+
+void RecallViewTest::keyboard_alone_answers_each_card() {
+    FacadeFixture fixture;
+    GUIDatabase& db = *fixture.facade;
+    db.create_subject("Chemistry");
+    db.create_topic("Chemistry", "Elements");
+    for (const char* title : {"H", "He"}) db.create_card("Chemistry", "Elements", title, "element");
+    RecallView view(&db);
+    view.refresh();
+    view.show();
+    QApplication::setActiveWindow(&view);
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    start_deck(view, "Chemistry");
+    RecallPracticePage* page = view.practice_page();
+
+    // Keys go where the focus is, as they come from the keyboard.
+    const auto press = [](Qt::Key key) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, key);
+    };
+    for (const QString& card : {QStringLiteral("Card 1 of 2"), QStringLiteral("Card 2 of 2")}) {
+        QCOMPARE(page->progress_label()->text(), card);
+        // The answer is typed into its box: its spaces press no button.
+        QTRY_VERIFY(page->answer_box()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a b c"));
+        QCOMPARE(page->answer_box()->toPlainText(), QStringLiteral("a b c"));
+        QCOMPARE(page->button_stack()->currentIndex(), 0);
+        // Tab leaves the box for "Reveal Answer"; Space presses it, then a grade.
+        press(Qt::Key_Tab);
+        QVERIFY(page->reveal_button()->hasFocus());
+        press(Qt::Key_Space);
+        QCOMPARE(page->button_stack()->currentIndex(), 1);
+        QTRY_VERIFY(page->grade_buttons().at(Good)->isVisible());
+        page->grade_buttons().at(Good)->setFocus();
+        press(Qt::Key_Space);
+    }
+    QCOMPARE(view.stack()->currentIndex(), int(RecallView::ResultsPage));
+    QCOMPARE(results_figures(view), QString("2 2 100%"));
 }
 
 KESTROVA_TEST(RecallViewTest);

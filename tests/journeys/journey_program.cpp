@@ -241,6 +241,51 @@ void JourneyProgram::click_at(QPoint screen_point) {
     QTest::qWait(150);
 }
 
+void JourneyProgram::double_click_at(QPoint screen_point) {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+             QString::number(screen_point.x()), QString::number(screen_point.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    QTest::qWait(150);
+}
+
+std::optional<QRect> JourneyProgram::row_showing(const WidgetQuery& view,
+                                                 const std::string& text) const {
+    for (const SeenWidget& widget : find_all(view)) {
+        for (const auto& row : widget.rows) {
+            if (row.value("text", "") != text || !row.contains("rect")) continue;
+            const auto& rect = row.at("rect");
+            return QRect(rect.at("x"), rect.at("y"), rect.at("w"), rect.at("h"));
+        }
+    }
+    return std::nullopt;
+}
+
+bool JourneyProgram::scroll_into_view(const WidgetQuery& target, const WidgetQuery& area) {
+    for (int turn = 0; turn < 40; ++turn) {
+        const auto seen_area = find(area, 5000);
+        const auto seen_target = find(target, 5000);
+        if (!seen_area || !seen_target) return false;
+        if (seen_area->rect.contains(seen_target->rect)) return true;
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                 QString::number(seen_area->centre().x()), QString::number(seen_area->centre().y()),
+                 QStringLiteral("click"),
+                 seen_target->rect.top() < seen_area->rect.top() ? QStringLiteral("4")
+                                                                 : QStringLiteral("5")});
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+bool JourneyProgram::tab_to(const WidgetQuery& query, int tabs) {
+    for (int pressed = 0; pressed <= tabs; ++pressed) {
+        const auto all = find_all(query);
+        if (!all.empty() && all.front().focus) return true;
+        if (pressed < tabs) key(QStringLiteral("Tab"));
+    }
+    return false;
+}
+
 void JourneyProgram::type(const QString& text) {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
     QTest::qWait(100);
@@ -251,29 +296,40 @@ void JourneyProgram::key(const QString& keys) {
     QTest::qWait(150);
 }
 
-bool JourneyProgram::choose(const WidgetQuery& combo, const std::string& item) {
+bool JourneyProgram::choose(const WidgetQuery& combo, const std::string& entry) {
     if (!click(combo)) return false;
-    std::optional<QPoint> target;
+    // The open list is a window of its own; its rows carry their places on the screen.
+    std::optional<QRect> row_rect;
     wait_until(
         [&] {
-            WidgetQuery list;
-            list.class_name = "QComboBoxListView";
-            for (const SeenWidget& view : find_all(list)) {
-                for (const auto& row : view.rows) {
-                    if (row.value("text", "") == item && row.contains("rect")) {
-                        const auto& rect = row.at("rect");
-                        target =
-                            QRect(rect.at("x"), rect.at("y"), rect.at("w"), rect.at("h")).center();
-                        return true;
-                    }
-                }
-            }
-            return false;
+            row_rect = row_showing(WidgetQuery().of_class("QComboBoxListView"), entry);
+            return row_rect.has_value();
         },
-        10000);
-    if (!target) return false;
-    click_at(*target);
-    return true;
+        5000);
+    if (!row_rect) return false;
+    click_at(row_rect->center());
+    return wait_until([&] { return !find_all(WidgetQuery(combo).with_text(entry)).empty(); }, 5000);
+}
+
+bool JourneyProgram::choose_files(const QStringList& paths, int timeout_ms) {
+    WidgetQuery field = named("fileNameEdit");
+    field.class_name = "QLineEdit";
+    if (!click(field, timeout_ms)) return false;
+    key(QStringLiteral("ctrl+a"));
+    QStringList quoted;
+    for (const QString& path : paths) quoted << QLatin1Char('"') + path + QLatin1Char('"');
+    type(quoted.join(QLatin1Char(' ')));
+    key(QStringLiteral("Return"));
+    return wait_until_gone(WidgetQuery().of_class("QFileDialog"), timeout_ms);
+}
+
+std::vector<SeenWidget> JourneyProgram::find_within(const SeenWidget& outer,
+                                                    const WidgetQuery& query) const {
+    std::vector<SeenWidget> inside;
+    for (SeenWidget& widget : find_all(query)) {
+        if (outer.rect.contains(widget.rect)) inside.push_back(std::move(widget));
+    }
+    return inside;
 }
 
 QString JourneyProgram::screenshot(const QString& label) {
@@ -299,9 +355,14 @@ void JourneyProgram::keep_records() {
     }
     QFile::copy(config_file(), folder + QStringLiteral("/config.toml"));
     // A crash leaves its log in the working folder (a development run) or the data folder.
-    for (const QString& crash_log : {QStringLiteral("/crash_log.txt"),
-                                     QStringLiteral("/.local/share/Kestrova/crash_log.txt")}) {
+    for (const QString& crash_log :
+         {QStringLiteral("/.kestrova/crash_log.txt"), QStringLiteral("/crash_log.txt"),
+          QStringLiteral("/.local/share/Kestrova/crash_log.txt")}) {
         if (QFile::copy(home() + crash_log, folder + QStringLiteral("/crash_log.txt"))) break;
+    }
+    // A core the program left (where the machine writes cores into the working folder).
+    for (const QString& core : QDir(home()).entryList({QStringLiteral("core*")}, QDir::Files)) {
+        QFile::copy(home() + QLatin1Char('/') + core, folder + QLatin1Char('/') + core);
     }
     QFile log(folder + QStringLiteral("/program.log"));
     if (log.open(QIODevice::Append)) {

@@ -127,10 +127,24 @@ public:
     // Real X input.
     bool click(const WidgetQuery& query, int timeout_ms = 10000);
     void click_at(QPoint screen_point);
+    void double_click_at(QPoint screen_point);
+    // The place on the screen of the first row of a list, tree or table whose cell
+    // shows `text`; nothing while no such row is in sight.
+    std::optional<QRect> row_showing(const WidgetQuery& view, const std::string& text) const;
+    // Turns the mouse wheel over `area` until `target` lies wholly inside it.
+    bool scroll_into_view(const WidgetQuery& target, const WidgetQuery& area);
+    // Presses Tab until the widget has the keyboard focus (at most `tabs` times).
+    bool tab_to(const WidgetQuery& query, int tabs = 30);
     void type(const QString& text);
     void key(const QString& keys);  // xdotool key names: "Return", "ctrl+a"
-    // Opens a combo box with a click and clicks the entry showing `item` in its list.
-    bool choose(const WidgetQuery& combo, const std::string& item);
+
+    // Picks `entry` from a combo box: opens its list with a click and clicks the entry.
+    bool choose(const WidgetQuery& combo, const std::string& entry);
+    // Answers the program's own (non-native) file chooser: types the paths, each in
+    // double quotes, into its file-name field and presses Return.
+    bool choose_files(const QStringList& paths, int timeout_ms = 10000);
+    // Every visible widget that matches and lies inside `outer` on the screen.
+    std::vector<SeenWidget> find_within(const SeenWidget& outer, const WidgetQuery& query) const;
 
     // A screenshot of the whole screen under the journey's folder; returns its path.
     QString screenshot(const QString& label);

@@ -38,10 +38,12 @@ CreateSubjectDialog::CreateSubjectDialog(QWidget* parent, bool edit_mode) : QDia
     name_input_ = new QLineEdit(this);
     name_input_->setPlaceholderText(QStringLiteral("e.g., Biology, Mathematics..."));
     name_input_->setFixedHeight(40);
+    name_input_->setAccessibleName(QStringLiteral("Subject name"));
     form->addRow(QStringLiteral("Name:"), name_input_);
 
     color_combo_ = new QComboBox(this);
     color_combo_->setFixedHeight(40);
+    color_combo_->setAccessibleName(QStringLiteral("Subject colour"));
     for (int i = 0; i < OFFERED_COLORS && i < static_cast<int>(SUBJECT_COLORS.size()); ++i) {
         color_combo_->addItem(SUBJECT_COLORS[i].name, SUBJECT_COLORS[i].color);
     }

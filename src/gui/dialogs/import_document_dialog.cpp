@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -62,6 +63,7 @@ ImportDocumentDialog::ImportDocumentDialog(const QString& subject_name, QWidget*
 
     type_combo_ = new QComboBox(this);
     type_combo_->setFixedHeight(40);
+    type_combo_->setAccessibleName(QStringLiteral("Document type"));
     for (const DocumentType& type : DOCUMENT_TYPES) {
         if (QLatin1String(type.card_type) == QLatin1String("pdf") && !PDF_SUPPORT_AVAILABLE) {
             continue;
@@ -77,6 +79,7 @@ ImportDocumentDialog::ImportDocumentDialog(const QString& subject_name, QWidget*
     file_input_->setReadOnly(true);
     file_input_->setPlaceholderText(QStringLiteral("No files selected..."));
     file_input_->setFixedHeight(40);
+    file_input_->setAccessibleName(QStringLiteral("Chosen files"));
     browse_btn_ = new QPushButton(QStringLiteral("Browse..."), this);
     browse_btn_->setFixedHeight(40);
     file_row->addWidget(file_input_, 1);
@@ -86,6 +89,7 @@ ImportDocumentDialog::ImportDocumentDialog(const QString& subject_name, QWidget*
     title_input_ = new QLineEdit(this);
     title_input_->setPlaceholderText(QStringLiteral("Document title (auto-detected from file)"));
     title_input_->setFixedHeight(40);
+    title_input_->setAccessibleName(QStringLiteral("Document title"));
     layout->addLayout(labelled_row(QStringLiteral("Title:"), title_input_, this));
 
     layout->addWidget(new QLabel(QStringLiteral("Preview:"), this));
@@ -93,6 +97,7 @@ ImportDocumentDialog::ImportDocumentDialog(const QString& subject_name, QWidget*
     preview_text_->setReadOnly(true);
     preview_text_->setAcceptRichText(false);
     preview_text_->setMinimumHeight(150);
+    preview_text_->setAccessibleName(QStringLiteral("File preview"));
     preview_text_->setPlaceholderText(QStringLiteral("File preview will appear here..."));
     layout->addWidget(preview_text_, 1);
 
@@ -102,6 +107,7 @@ ImportDocumentDialog::ImportDocumentDialog(const QString& subject_name, QWidget*
     refused_label_ = new QLabel(this);
     refused_label_->setObjectName(QStringLiteral("dialogInfo"));
     refused_label_->setWordWrap(true);
+    refused_label_->setAccessibleName(QStringLiteral("Refused files"));
     refused_label_->hide();
     layout->addWidget(refused_label_);
 
@@ -229,8 +235,21 @@ void ImportDocumentDialog::_check_files() {
         refused_label_->setText(QStringLiteral("Will not be imported:\n") +
                                 refused_files_text(refused_));
         refused_label_->show();
+        grow_to_fit();
     }
     import_btn_->setEnabled(any_accepted);
+}
+
+void ImportDocumentDialog::grow_to_fit() {
+    // The reasons wrap over several lines; without room for them the layout would
+    // draw them over the preview. The dialog grows, within the screen.
+    layout()->activate();
+    int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                               : layout()->totalSizeHint().height();
+    if (const QScreen* shown_on = screen()) {
+        needed = std::min(needed, shown_on->availableGeometry().height());
+    }
+    if (needed > height()) resize(width(), needed);
 }
 
 void ImportDocumentDialog::reject() {

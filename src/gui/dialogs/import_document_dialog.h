@@ -67,6 +67,7 @@ private:
     void _on_type_changed();
     void _browse_files();
     void _check_files();
+    void grow_to_fit();
     QString current_card_type() const;
 
     std::vector<ImportFileEntry> files_;

@@ -172,7 +172,9 @@ QWidget* LibraryView::build_sidebar() {
     document_list_ = new QVBoxLayout(list_container);
     document_list_->setContentsMargins(0, 0, 0, 0);
     document_list_->setSpacing(12);
-    layout->addWidget(transparent_scroll_area(list_container, sidebar_), 1);
+    document_scroll_ = transparent_scroll_area(list_container, sidebar_);
+    document_scroll_->setAccessibleName(QStringLiteral("Documents"));
+    layout->addWidget(document_scroll_, 1);
 
     upload_btn_ = new QPushButton(QStringLiteral("+ Upload Document"), sidebar_);
     upload_btn_->setFixedHeight(45);
@@ -436,6 +438,16 @@ void LibraryView::reset_sidebar() {
     previewed_card_id_.reset();
     status_label_->setText(NO_SELECTION_STATUS);
     upload_btn_->hide();
+    keep_first_row_in_sight();
+}
+
+void LibraryView::keep_first_row_in_sight() {
+    // On a laptop screen the preview and the recall history would squeeze the list
+    // to a sliver of its first row; the preview gives way instead, and the other
+    // rows are reached by scrolling.
+    QLayoutItem* first = document_list_->itemAt(0);
+    const QWidget* row = first ? first->widget() : nullptr;
+    document_scroll_->setMinimumHeight(row ? row->sizeHint().height() : 0);
 }
 
 void LibraryView::show_documents() {
@@ -455,10 +467,12 @@ void LibraryView::show_documents() {
         if (documents.empty()) {
             document_list_->addWidget(
                 placeholder_label(QStringLiteral("NO_DOCUMENTS_LOADED"), list_container));
+            keep_first_row_in_sight();
             return;
         }
         for (const CardListing& document : documents) add_document_row(document, list_container);
         document_list_->addStretch();
+        keep_first_row_in_sight();
         // The first document is selected as a click would; its preview reads the
         // card, and a PDF's page count is taken from that read.
         _on_document_clicked(documents.front().id);

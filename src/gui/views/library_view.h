@@ -20,6 +20,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace kestrova {
@@ -62,6 +63,8 @@ public:
     QGridLayout* subject_grid() const;
     std::vector<IntelSubjectCard*> subject_cards() const;
     std::vector<DocumentItem*> document_items() const;
+    // The scrolling list of the selected subject's documents.
+    QScrollArea* document_scroll() const { return document_scroll_; }
     // The latest generation worker, while it exists.
     // While a document's cards are being generated.
     bool is_generating() const;
@@ -109,6 +112,7 @@ private:
     void _on_subject_clicked(qint64 subject_id, const QString& name);
     void show_documents();
     void reset_sidebar();
+    void keep_first_row_in_sight();
     void _on_document_clicked(qint64 card_id);
     void show_recall_history(qint64 card_id);
     void select_document(qint64 card_id);
@@ -155,6 +159,7 @@ private:
     RecallHistoryPanel* recall_history_ = nullptr;
     QLabel* status_label_ = nullptr;
     QVBoxLayout* document_list_ = nullptr;
+    QScrollArea* document_scroll_ = nullptr;
     std::vector<DocumentEntry> document_entries_;
     QPushButton* upload_btn_ = nullptr;
 

@@ -58,6 +58,9 @@ RecallPracticePage::RecallPracticePage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(answer_caption_);
     answer_box_ = new QTextEdit(this);
     answer_box_->setMinimumHeight(120);
+    answer_box_->setAccessibleName(QStringLiteral("Your answer"));
+    // Tab moves on to "Reveal Answer" instead of typing a tab character.
+    answer_box_->setTabChangesFocus(true);
     answer_box_->setPlaceholderText(
         QStringLiteral("Type your answer here. Try to recall all key points..."));
     layout->addWidget(answer_box_);
@@ -139,6 +142,9 @@ void RecallPracticePage::show_card(const RecallCard& card, std::int64_t number, 
     answer_label_->clear();
     answer_frame_->hide();
     button_stack_->setCurrentIndex(0);
+    // The keys go into the answer box: left on a hidden grade button, the focus would
+    // pass to "Reveal Answer", and the answer's first space would press it.
+    answer_box_->setFocus();
 }
 
 void RecallPracticePage::reveal(const RecallCard& card) {
