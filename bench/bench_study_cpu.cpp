@@ -35,6 +35,7 @@
 
 #include "core/config.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/documents/document_content.h"
 #include "gui/session/peak_glow_overlay.h"
 #include "gui/session/session_panel.h"
@@ -148,6 +149,12 @@ int main(int argc, char** argv) {
     db.create_card("Biochemistry", "Documents", "Ten pages", pdf_card_content(ten_page_pdf()),
                    "pdf");
 
+    // A box would stop the session until someone answers it; the student answers yes.
+    QStringList boxes;
+    MessageBox::set_handler([&boxes](const MessageBoxRequest& request) {
+        boxes << request.title;
+        return request.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+    });
     MainWindow window(&db, AppConfig{});
     window.resize(1400, 900);
     window.show();
@@ -165,8 +172,11 @@ int main(int argc, char** argv) {
     }
     if (!QTest::qWaitFor([&] { return study.material_ready(); }, 30000)) return 1;
     if (phase == "recall") {
-        window.session_panel()->ready_btn()->click();
-        if (study.stack()->currentIndex() != StudyModeView::RecallPage) {
+        // What the ready button does once the student confirms.
+        window.study_session().end_reading();
+        if (!QTest::qWaitFor(
+                [&] { return study.stack()->currentIndex() == StudyModeView::RecallPage; },
+                10000)) {
             std::cerr << "the recall page did not open\n";
             return 1;
         }
@@ -188,6 +198,8 @@ int main(int argc, char** argv) {
               << (frames - frames_before) / static_cast<double>(measured)
               << " frames/s to the session, glow "
               << (window.peak_glow() && window.peak_glow()->isVisible() ? "on" : "off")
+              << (boxes.isEmpty() ? "" : ", boxes: ") << boxes.join(", ").toStdString()
               << std::endl;
+    MessageBox::set_handler(nullptr);
     return 0;
 }
