@@ -1,10 +1,13 @@
 #include "vision/camera_source.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
 namespace kestrova {
 namespace {
+
+std::atomic<int> open_attempts{0};
 
 std::string recorded_camera(int index) {
     const char* video = std::getenv("KESTROVA_CAMERA_VIDEO");
@@ -21,7 +24,10 @@ std::vector<int> camera_backends() {
 #endif
 }
 
+int camera_open_attempts() { return open_attempts.load(); }
+
 bool open_camera(cv::VideoCapture& capture, int index, int backend, cv::Mat& first) {
+    ++open_attempts;
     try {
         const std::string video = recorded_camera(index);
         const bool opened = video.empty() ? capture.open(index, backend)

@@ -17,6 +17,10 @@ std::vector<int> camera_backends();
 // errors count as a failure.
 bool open_camera(cv::VideoCapture& capture, int index, int backend, cv::Mat& first);
 
+// How many times this process has tried to open a camera (or its recorded stand-in);
+// opening one is what wakes a webcam and loads OpenCV's capture back-ends.
+int camera_open_attempts();
+
 // Reads the next frame of camera `index`; a recorded video starts over at its end, as
 // a camera never runs out of pictures.
 bool read_frame(cv::VideoCapture& capture, int index, cv::Mat& frame);

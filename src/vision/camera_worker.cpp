@@ -9,6 +9,7 @@
 #include "core/config.h"
 #include "core/console.h"
 #include "vision/camera_source.h"
+#include "vision/face_tracker.h"
 #include "vision/gaze.h"
 
 namespace kestrova {
@@ -111,13 +112,15 @@ void CameraWorker::run() {
 
 void CameraWorker::capture_loop(cv::VideoCapture& capture) {
     cv::Mat frame;
+    FaceTracker tracker;
     while (!stop_requested_) {
         try {
             if (!read_frame(capture, camera_index, frame)) {
                 msleep(FAILED_READ_PAUSE_MS);
                 continue;
             }
-            const GazeDecision decision = process_frame(frame, mirror, overlay_colors);
+            const GazeDecision decision =
+                tracker.process(frame, mirror, overlay_colors, FaceTracker::Clock::now());
             Q_EMIT frame_ready(frame.clone(), decision.is_looking, decision.landmarks);
             msleep(FRAME_PAUSE_MS);
         } catch (const cv::Exception& error) {

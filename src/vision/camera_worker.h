@@ -20,8 +20,10 @@ class VideoCapture;
 
 namespace kestrova {
 
-// One camera frame's work, in place: mirrored when asked, the face found and judged
-// (when a classifier is loaded), darkened, and the overlay drawn.
+// One camera frame's work, in place, on its own: mirrored when asked, the face looked
+// for in the whole frame at full size (when a classifier is loaded), darkened, and the
+// overlay drawn. The worker's loop does the same through a FaceTracker, which spares
+// most of the looking.
 GazeDecision process_frame(cv::Mat& frame, bool mirror, const OverlayColors& colors);
 
 class CameraWorker : public QThread {

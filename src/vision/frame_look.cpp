@@ -37,8 +37,13 @@ void draw_face(cv::Mat& frame, const cv::Rect& face, const cv::Scalar& accent) {
 void apply_obsidian_filter(cv::Mat& frame) {
     cv::Mat grey;
     cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-    cv::cvtColor(grey, frame, cv::COLOR_GRAY2BGR);
-    cv::convertScaleAbs(frame, frame, 0.6);
+    obsidian_from_grey(grey, frame);
+}
+
+void obsidian_from_grey(const cv::Mat& grey, cv::Mat& frame) {
+    cv::Mat darkened;
+    cv::convertScaleAbs(grey, darkened, 0.6);
+    cv::cvtColor(darkened, frame, cv::COLOR_GRAY2BGR);
 }
 
 void draw_tracking_overlay(cv::Mat& frame, const std::optional<cv::Rect>& face,

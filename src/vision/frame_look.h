@@ -15,6 +15,8 @@ struct OverlayColors {
 
 // Grey in all three channels, every value scaled by 0.6 (rounded, saturated).
 void apply_obsidian_filter(cv::Mat& frame);
+// The same look made from the frame's grey picture, already at hand.
+void obsidian_from_grey(const cv::Mat& grey, cv::Mat& frame);
 
 // The face overlay when a face is given, and the crosshair at the frame's centre.
 void draw_tracking_overlay(cv::Mat& frame, const std::optional<cv::Rect>& face,

@@ -114,9 +114,18 @@ void CalibrationRadarTest::pulse_wraps_after_fifty_steps() {
 
 void CalibrationRadarTest::pulse_runs_on_its_own() {
     CalibrationRadar radar;
+    // Hidden, the pulse rests: nobody would see it.
+    QVERIFY(!radar.pulse_running());
+    radar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&radar));
     const int start = radar.pulse_counter();
     QTRY_VERIFY(radar.pulse_counter() != start);
     QCOMPARE(radar.pulse_counter() % 2, 0);
+    radar.hide();
+    QVERIFY(!radar.pulse_running());
+    const int hidden_at = radar.pulse_counter();
+    QTest::qWait(150);
+    QCOMPARE(radar.pulse_counter(), hidden_at);
 }
 
 KESTROVA_TEST(CalibrationRadarTest);

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void line_sits_at_the_value_height();
     void long_series_still_reaches_first_and_last_value();
     void scan_band_wraps_past_the_bottom();
+    void scan_runs_only_while_shown();
+    void drawn_line_follows_values_added_after_a_paint();
     void colours_stay_those_of_the_theme_it_was_built_in();
 
 private:
@@ -189,6 +191,38 @@ void FocusNetGraphTest::scan_band_wraps_past_the_bottom() {
     while (graph.scan_position() != HEIGHT) graph.advance_scan();
     graph.advance_scan();
     QCOMPARE(graph.scan_position(), 0);
+}
+
+void FocusNetGraphTest::scan_runs_only_while_shown() {
+    FocusNetGraph graph;
+    graph.resize(WIDTH, HEIGHT);
+    QVERIFY(!graph.scan_running());
+    graph.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&graph));
+    QVERIFY(graph.scan_running());
+    QTRY_VERIFY(graph.scan_position() > 0);
+    graph.hide();
+    QVERIFY(!graph.scan_running());
+}
+
+// The line is kept as a picture between values: one added right after a paint must
+// still be in the next picture.
+void FocusNetGraphTest::drawn_line_follows_values_added_after_a_paint() {
+    FocusNetGraph graph;
+    for (int i = 0; i < 10; ++i) graph.add_focus_value(1.0);
+    const auto high = line_row(render(graph), 140, line_, background_);
+    QVERIFY(high);
+    QVERIFY(std::abs(*high - 20) <= 1);
+    graph.clear_data();
+    for (int i = 0; i < 10; ++i) graph.add_focus_value(0.5);
+    const auto half = line_row(render(graph), 140, line_, background_);
+    QVERIFY(half);
+    QVERIFY2(std::abs(*half - 80) <= 1, qPrintable(QString::number(*half)));
+    graph.add_focus_value(0.1);
+    graph.add_focus_value(0.1);
+    const auto last = line_row(render(graph), WIDTH - 1, line_, background_);
+    QVERIFY(last);
+    QVERIFY2(std::abs(*last - 128) <= 1, qPrintable(QString::number(*last)));
 }
 
 void FocusNetGraphTest::colours_stay_those_of_the_theme_it_was_built_in() {

@@ -30,6 +30,7 @@
 #include "support/console_capture.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
+#include "vision/camera_source.h"
 #include "vision/camera_worker.h"
 #include "vision/face_video.h"
 
@@ -757,6 +758,7 @@ void StudySelectionCameraTest::enabling_the_camera_probes_again() {
 void StudySelectionCameraTest::preview_on_a_recorded_camera() {
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", face_video("preview"));
     StudySelectionView view;
+    show_view(view);
     QCOMPARE(combo_texts(view.camera_combo()),
              (QStringList{"Source: CAMERA_0", "", "Force Source: CAM_0", "Force Source: CAM_1",
                           "Force Source: CAM_2"}));
@@ -768,7 +770,6 @@ void StudySelectionCameraTest::preview_on_a_recorded_camera() {
     QVERIFY(view.camera_combo()->isEnabled());
     QCOMPARE(view.current_config().camera_index, 0);
 
-    show_view(view);
     QPointer<CameraWorker> started = view.preview_worker();
     QVERIFY(started);
     QCOMPARE(started->camera_index, 0);
@@ -782,7 +783,7 @@ void StudySelectionCameraTest::preview_on_a_recorded_camera() {
     QCOMPARE(view.camera_preview()->minimumHeight(), 300);
     QTRY_COMPARE_WITH_TIMEOUT(view.camera_preview()->pixmap().size(), view.camera_preview()->size(),
                               5000);
-    // The start that construction scheduled gave way to the one on showing.
+    // The start the probe scheduled gave way to the one on showing.
     QTest::qWait(700);
     QCOMPARE(view.preview_worker(), started.data());
 
@@ -831,12 +832,27 @@ void StudySelectionCameraTest::silent_camera_leaves_the_radar() {
 
 void StudySelectionCameraTest::hidden_screen_never_opens_the_camera() {
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", face_video("hidden"));
+    const int opened_before = camera_open_attempts();
     StudySelectionView view;
     QTest::qWait(700);  // past the preview's delay
     QVERIFY(!view.preview_worker());
     view.camera_combo()->setCurrentIndex(2);
     view.mirror_camera_check()->setChecked(false);
     QVERIFY(!view.preview_worker());
+    // Built but never shown: no camera was probed or opened.
+    QCOMPARE(camera_open_attempts(), opened_before);
+    QCOMPARE(view.camera_combo()->count(), 0);
+
+    // The first showing probes, once; showing again only restarts the preview.
+    show_view(view);
+    const int opened_by_probe = camera_open_attempts() - opened_before;
+    QVERIFY(opened_by_probe > 0);
+    QCOMPARE(view.camera_combo()->itemText(0), QString("Source: CAMERA_0"));
+    view.hide();
+    const int opened_after_first_show = camera_open_attempts();
+    show_view(view);
+    view.hide();
+    QVERIFY(camera_open_attempts() - opened_after_first_show < opened_by_probe);
 }
 
 void StudySelectionCameraTest::bad_frame_is_skipped() {

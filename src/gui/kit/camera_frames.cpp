@@ -31,4 +31,19 @@ QPixmap fitted_pixmap(const QImage& image, const QSize& size) {
     return QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+QImage fitted_frame_image(const cv::Mat& frame, const QSize& size) {
+    if (frame.empty() || frame.type() != CV_8UC3 || size.isEmpty()) return {};
+    const QSize fitted = QSize(frame.cols, frame.rows).scaled(size, Qt::KeepAspectRatio);
+    if (fitted.isEmpty()) return {};
+    cv::Mat small;
+    cv::resize(frame, small, cv::Size(fitted.width(), fitted.height()), 0, 0,
+               fitted.width() < frame.cols ? cv::INTER_AREA : cv::INTER_LINEAR);
+    // Blue, green, red, opaque: the byte order of QImage::Format_RGB32 in memory.
+    cv::Mat bgra;
+    cv::cvtColor(small, bgra, cv::COLOR_BGR2BGRA);
+    return QImage(bgra.data, bgra.cols, bgra.rows, static_cast<qsizetype>(bgra.step),
+                  QImage::Format_RGB32)
+        .copy();
+}
+
 }  // namespace kestrova

@@ -22,4 +22,9 @@ QImage frame_to_image(const cv::Mat& frame);
 // The picture scaled smoothly to fit `size`, keeping its proportions.
 QPixmap fitted_pixmap(const QImage& image, const QSize& size);
 
+// A blue-green-red frame made smaller to fit `size` (keeping its proportions) before it
+// becomes a picture, in the form a window draws without converting: for a camera card
+// that shows every frame. Null for an empty or unexpected frame or an empty size.
+QImage fitted_frame_image(const cv::Mat& frame, const QSize& size);
+
 }  // namespace kestrova

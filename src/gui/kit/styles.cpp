@@ -2,6 +2,8 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
@@ -92,18 +94,19 @@ void apply_hierarchical_shadow(QWidget* widget, const QString& level) {
     widget->setGraphicsEffect(effect);
 }
 
-void paint_backdrop(QPainter& painter, const QWidget* widget, const QString& grid_key,
-                    const QString& scanline_key) {
-    if (!widget) return;
+namespace {
+
+// The grid and scan lines of one size and pair of colours, on a transparent picture.
+QPixmap backdrop_picture(QSize size, qreal ratio, const QString& grid, const QString& scanline) {
     constexpr int GRID_STEP = 40;
     constexpr int SCANLINE_STEP = 4;
-    const qreal width = widget->width();
-    const qreal height = widget->height();
-    const QString grid = COLORS[grid_key];
-    const QString scanline = COLORS[scanline_key];
-
-    painter.save();
+    QPixmap picture((QSizeF(size) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    const qreal width = size.width();
+    const qreal height = size.height();
     if (!is_transparent_text(grid)) {
         painter.setPen(QPen(palette_color(grid), 1));
         for (int x = 0; x < width; x += GRID_STEP) painter.drawLine(QLineF(x, 0, x, height));
@@ -113,7 +116,37 @@ void paint_backdrop(QPainter& painter, const QWidget* widget, const QString& gri
         painter.setPen(QPen(palette_color(scanline), 1));
         for (int y = 0; y < height; y += SCANLINE_STEP) painter.drawLine(QLineF(0, y, width, y));
     }
-    painter.restore();
+    return picture;
+}
+
+}  // namespace
+
+void paint_backdrop(QPainter& painter, const QWidget* widget, const QString& grid_key,
+                    const QString& scanline_key) {
+    if (!widget) return;
+    const QString grid = COLORS[grid_key];
+    const QString scanline = COLORS[scanline_key];
+    if (is_transparent_text(grid) && is_transparent_text(scanline)) return;
+    // Hundreds of lines a screen: drawn once per size and colours, then copied, so a
+    // repaint of a small part (a moving glow, a camera picture) costs only that part.
+    static const bool cache_sized = [] {
+        // Room for a few full-screen backdrops (Qt's default holds about two).
+        QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 40 * 1024));
+        return true;
+    }();
+    (void)cache_sized;
+    const qreal ratio = widget->devicePixelRatioF();
+    const QString key = QStringLiteral("kestrova-backdrop:%1x%2@%3:%4:%5")
+                            .arg(widget->width())
+                            .arg(widget->height())
+                            .arg(ratio)
+                            .arg(grid, scanline);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = backdrop_picture(widget->size(), ratio, grid, scanline);
+        QPixmapCache::insert(key, picture);
+    }
+    painter.drawPixmap(0, 0, picture);
 }
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/kit/styles.h"
 
@@ -40,7 +41,17 @@ void PeakGlowOverlay::stop() {
 
 void PeakGlowOverlay::set_opacity(qreal opacity) {
     opacity_ = opacity;
-    update();
+    // The pulse moves in steps a person can tell apart (about 20 a second), and only
+    // the band along the edge is drawn again, never the screens under the middle.
+    const int step = static_cast<int>(std::lround(opacity * OPACITY_STEPS));
+    if (step == painted_step_) return;
+    painted_step_ = step;
+    update(edge_band());
+}
+
+QRegion PeakGlowOverlay::edge_band() const {
+    return QRegion(rect()).subtracted(
+        QRegion(rect().adjusted(EDGE_BAND, EDGE_BAND, -EDGE_BAND, -EDGE_BAND)));
 }
 
 bool PeakGlowOverlay::eventFilter(QObject* watched, QEvent* event) {
@@ -53,19 +64,30 @@ bool PeakGlowOverlay::eventFilter(QObject* watched, QEvent* event) {
 void PeakGlowOverlay::paintEvent(QPaintEvent* /*event*/) {
     if (opacity_ <= 0.0) return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
     QColor colour = palette_color(COLORS["accent_cyan"]);
     const auto alpha = [](qreal value) {
         return static_cast<float>(std::clamp<qreal>(value, 0, 1));
     };
+    // Straight bands of whole pixels: filled, never stroked, so a repaint of the edge
+    // costs the edge only.
+    const auto frame = [&painter, &colour](const QRect& outer, int thickness) {
+        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), thickness), colour);
+        painter.fillRect(
+            QRect(outer.left(), outer.bottom() - thickness + 1, outer.width(), thickness), colour);
+        const int side = outer.height() - 2 * thickness;
+        painter.fillRect(QRect(outer.left(), outer.top() + thickness, thickness, side), colour);
+        painter.fillRect(
+            QRect(outer.right() - thickness + 1, outer.top() + thickness, thickness, side), colour);
+    };
     colour.setAlphaF(alpha(opacity_));
-    painter.setPen(QPen(colour, 4));
-    painter.drawRect(rect().adjusted(2, 2, -2, -2));
+    frame(rect(), 4);
+    // Each fading line lies on a pixel boundary, k pixels in: half of it on the pixel
+    // row outside the boundary and half on the one inside.
     for (int i = 1; i <= 9; ++i) {
-        colour.setAlphaF(alpha(opacity_ * (1.0 - i / 10.0) * 0.5));
-        painter.setPen(QPen(colour, 1));
-        painter.drawRect(rect().adjusted(i + 2, i + 2, -(i + 2), -(i + 2)));
+        colour.setAlphaF(alpha(opacity_ * (1.0 - i / 10.0) * 0.5 * 0.5));
+        const int k = i + 2;
+        frame(rect().adjusted(k - 1, k - 1, -(k - 1), -(k - 1)), 1);
+        frame(rect().adjusted(k, k, -k, -k), 1);
     }
 }
 

@@ -29,7 +29,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The frame reaches this far in from the window's edge (its innermost line, 12 px in).
+    static constexpr int EDGE_BAND = 13;
+    // Opacity steps over 0–1 that are drawn; finer changes wait for the next step.
+    static constexpr int OPACITY_STEPS = 40;
+
+    QRegion edge_band() const;
+
     qreal opacity_ = 0.0;
+    int painted_step_ = 0;
     QPropertyAnimation* animation_ = nullptr;
 };
 

@@ -68,11 +68,16 @@ MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget
     load_extra_fonts();
 
     setWindowTitle(QStringLiteral("kestrova v") + VERSION);
+    // The theme is in force before the screens exist, so that each styles itself once
+    // as it is built, and the window's sheet reaches each widget at its first polish.
+    const QString theme = activate_theme(QString::fromStdString(config_.general.design));
+    config_.general.design = theme.toStdString();
+    setStyleSheet(get_theme_qss(theme));
     build_ui();
     fit_to_screen();
     connect_dashboard();
     connect_study_mode();
-    apply_theme(QString::fromStdString(config_.general.design));
+    style_window(theme);
 
     last_cpu_ = platform::read_cpu_times();
     status_timer_.setInterval(2000);
@@ -80,7 +85,11 @@ MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget
     status_timer_.start();
 
     QTimer::singleShot(100, this, &MainWindow::_initial_load);
-    if (sign_in_check_wanted()) QTimer::singleShot(200, this, &MainWindow::_check_auth);
+    if (sign_in_check_wanted()) {
+        QTimer::singleShot(200, this, [this] {
+            if (!sign_in_check_deferred_) _check_auth();
+        });
+    }
 }
 
 MainWindow::~MainWindow() = default;
@@ -312,7 +321,8 @@ void MainWindow::_initial_load() {
         console::print(console::Category::App,
                        "[MainWindow] Daily maintenance failed: ", error.what());
     }
-    _refresh_all_views();
+    // The other screens load when they are opened: every navigation refreshes its screen.
+    screens_[static_cast<size_t>(stack_position(current_screen()))]->refresh();
     _update_sidebar_stats();
 }
 
@@ -359,9 +369,15 @@ void MainWindow::_update_status_line() {
 void MainWindow::apply_theme(const QString& theme_name) {
     const QString applied = activate_theme(theme_name);
     setStyleSheet(get_theme_qss(applied));
-    style_frame();
     config_.general.design = applied.toStdString();
     _refresh_all_views();
+    style_window(applied);
+    update_themed_children(this);
+    _navigate(current_screen());
+}
+
+void MainWindow::style_window(const QString& applied) {
+    style_frame();
     if (applied == QLatin1String("Red Cyberpunk")) {
         apply_glow(sidebar_logo_, COLORS["state_danger"], 15);
         apply_glow(title_bar_->title_label(), COLORS["state_danger"], 10);
@@ -372,8 +388,6 @@ void MainWindow::apply_theme(const QString& theme_name) {
     if (auto* sheared = qobject_cast<ShearedSidebar*>(sidebar_)) {
         sheared->set_shear(COLORS.geometry.tilt_x, COLORS.geometry.tilt_y);
     }
-    update_themed_children(this);
-    _navigate(current_screen());
     update_title_text();
 }
 

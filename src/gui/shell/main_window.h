@@ -116,6 +116,9 @@ public:
     void set_supabase_manager(SupabaseManager* manager) { supabase_ = manager; }
     // False when KESTROVA_NO_SIGN_IN_CHECK is set (tests and tools that sign nobody in).
     static bool sign_in_check_wanted();
+    // The start-up's own check comes later (once the program's account service
+    // listens): the window then does not start one by itself.
+    void defer_sign_in_check() { sign_in_check_deferred_ = true; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -131,6 +134,8 @@ private:
     void connect_dashboard();
     void _initial_load();
     void _update_status_line();
+    // The window's own parts in the active theme: frame, glows, sidebar shear, title.
+    void style_window(const QString& applied);
     void style_frame();
     void colour_nav_icons();
     void update_title_text();
@@ -187,6 +192,7 @@ private:
     // Counts sign-in checks, sign-ins and sign-outs: an answer to an older check is dropped.
     int sign_in_check_ = 0;
     bool sign_in_offline_ = false;
+    bool sign_in_check_deferred_ = false;
     QTimer sign_in_retry_;
 };
 

@@ -142,10 +142,9 @@ void MainWindow::_on_session_ended() {
 void MainWindow::_on_session_frame(const cv::Mat& frame, bool /*is_looking*/,
                                    const FaceLandmarks& landmarks) {
     if (session_panel_->isHidden()) return;
-    const QImage picture = frame_to_image(frame);
-    if (picture.isNull()) return;
+    if (frame.empty() || frame.type() != CV_8UC3) return;
     BiometricLinkCard* card = session_panel_->camera_card();
-    card->update_frame(picture);
+    card->update_frame(frame);
     if (landmarks.detected) {
         card->coord_x->setText(QStringLiteral("COORD_X: ") + coordinate(landmarks.face_x));
         card->coord_y->setText(QStringLiteral("COORD_Y: ") + coordinate(landmarks.face_y));

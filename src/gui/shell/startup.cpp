@@ -2,15 +2,17 @@
 
 #include <QStyleFactory>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <typeinfo>
 
-#include "core/auth/local_account_service.h"
 #include "core/crash_log.h"
 #include "core/dotenv.h"
 #include "core/instance_control.h"
 #include "core/paths.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/shell/account_service_starter.h"
 #include "gui/shell/kestrova_application.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/runtime_error_report.h"
@@ -66,9 +68,14 @@ int run_kestrova(int argc, char** argv) {
 }
 
 int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> config) {
-    InstanceScanOptions instance_scan;
-    instance_scan.replaced = take_replaced_instance();
-    close_existing_instances(instance_scan);
+    // The walk ends older instances (after waiting for the one a restart replaces);
+    // the pause after it, which gives them time to let go of the store and the
+    // camera, runs while the window is built.
+    InstanceScanOptions scan;
+    scan.replaced = take_replaced_instance();
+    scan.pause_after = std::chrono::milliseconds(0);
+    close_existing_instances(scan);
+    const auto pause_ends = std::chrono::steady_clock::now() + InstanceScanOptions{}.pause_after;
     load_dotenv();
 
     KestrovaApplication app(argc, argv);
@@ -84,16 +91,22 @@ int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> con
         config ? std::string() : describe_config_issues(load_config_checked());
 
     // Sign-in needs a service: without a configured one, the program's own, which
-    // stops with it.
-    const std::unique_ptr<LocalAccountService> own_service =
-        start_own_account_service(config ? *config : load_config());
+    // stops with it (declared before the window, so it outlives it). It starts once
+    // the window is shown; the sign-in check waits for it.
+    AccountServiceStarter own_service(config ? *config : load_config());
 
     MainWindow window(db, std::move(config));
+    window.defer_sign_in_check();
+    std::this_thread::sleep_until(pause_ends);
     if (window.config().general.maximize_on_startup) {
         window.showMaximized();
     } else {
         window.show();
     }
+    QObject::connect(&own_service, &AccountServiceStarter::settled, &window, [&window] {
+        if (MainWindow::sign_in_check_wanted()) window._check_auth();
+    });
+    QTimer::singleShot(0, &window, [&own_service] { own_service.start(); });
     if (!config_issues.empty()) {
         QTimer::singleShot(0, &window, [&window, config_issues] {
             MessageBox::warning(&window, QStringLiteral("Settings Ignored"),

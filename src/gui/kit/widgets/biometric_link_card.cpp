@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "gui/kit/camera_frames.h"
 #include "gui/kit/widgets/calibration_radar.h"
 #include "gui/kit/widgets/themed_sheet.h"
 
@@ -91,6 +92,13 @@ void BiometricLinkCard::update_frame(const QPixmap& picture) {
 
 void BiometricLinkCard::update_frame(const QImage& picture) {
     update_frame(QPixmap::fromImage(picture));
+}
+
+void BiometricLinkCard::update_frame(const cv::Mat& frame) {
+    const QImage picture = fitted_frame_image(frame, picture_area_->size());
+    if (picture.isNull()) return;
+    show_picture_area();
+    picture_label_->setPixmap(QPixmap::fromImage(picture));
 }
 
 void BiometricLinkCard::show_picture_area() {

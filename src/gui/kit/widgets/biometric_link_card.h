@@ -11,6 +11,10 @@ class QImage;
 class QLabel;
 class QPixmap;
 
+namespace cv {
+class Mat;
+}
+
 namespace kestrova {
 
 class CalibrationRadar;
@@ -27,6 +31,8 @@ public:
     // Shows the picture fitted to the picture area; the radar gives way at once.
     void update_frame(const QPixmap& picture);
     void update_frame(const QImage& picture);
+    // A camera frame, made small to fit the card first (cheap enough for every frame).
+    void update_frame(const cv::Mat& frame);
 
     void update_theme() override;
 

@@ -33,7 +33,20 @@ CalibrationRadar::CalibrationRadar(QWidget* parent)
     setStyleSheet(themed_sheet(QStringLiteral(
         "QFrame#calibrationRadar { background-color: @radar_bg; border-radius: @radius_lg; }")));
     connect(pulse_timer_, &QTimer::timeout, this, &CalibrationRadar::advance_pulse);
-    pulse_timer_->start(PULSE_INTERVAL_MS);
+    pulse_timer_->setInterval(PULSE_INTERVAL_MS);
+}
+
+bool CalibrationRadar::pulse_running() const { return pulse_timer_->isActive(); }
+
+void CalibrationRadar::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    pulse_timer_->start();
+}
+
+void CalibrationRadar::hideEvent(QHideEvent* event) {
+    // A pulse no one sees costs a wake-up and a repaint every 50 ms.
+    pulse_timer_->stop();
+    QFrame::hideEvent(event);
 }
 
 void CalibrationRadar::update_tracking(double x, double y, bool detected) {

@@ -24,11 +24,15 @@ public:
     bool detected() const { return detected_; }
     int pulse_counter() const { return pulse_counter_; }
 
-    // One step of the pulse; the radar's own timer calls it every 50 ms.
+    // One step of the pulse; the radar's own timer calls it every 50 ms while the
+    // radar is shown.
     void advance_pulse();
+    bool pulse_running() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     double target_x_ = 0.0;

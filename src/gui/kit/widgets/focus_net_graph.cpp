@@ -16,6 +16,8 @@ constexpr int SCAN_STEP = 2;
 constexpr int SCAN_INTERVAL_MS = 30;
 constexpr qreal VERTICAL_MARGIN = 20;
 constexpr qsizetype DOT_EVERY = 5;
+constexpr qint64 PLOT_REFRESH_MS = 200;
+constexpr int SCAN_BAND = 2;
 
 }  // namespace
 
@@ -24,48 +26,91 @@ FocusNetGraph::FocusNetGraph(QWidget* parent) : QWidget(parent) {
     setMinimumHeight(150);
     scan_timer_ = new QTimer(this);
     connect(scan_timer_, &QTimer::timeout, this, &FocusNetGraph::advance_scan);
-    scan_timer_->start(SCAN_INTERVAL_MS);
+    scan_timer_->setInterval(SCAN_INTERVAL_MS);
+}
+
+bool FocusNetGraph::scan_running() const { return scan_timer_->isActive(); }
+
+void FocusNetGraph::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    scan_timer_->start();
+}
+
+void FocusNetGraph::hideEvent(QHideEvent* event) {
+    scan_timer_->stop();
+    QWidget::hideEvent(event);
 }
 
 void FocusNetGraph::update_theme() {
     line_color_ = palette_color(COLORS["state_success"]);
     background_color_ = palette_color(COLORS["surface_1"]);
     grid_color_ = palette_color(COLORS["grid_line"]);
+    plot_stale_ = true;
     update();
 }
 
 void FocusNetGraph::add_focus_value(double value) {
     values_.push_back(std::clamp(value, 0.0, 1.0));
-    update();
+    line_changed();
 }
 
 void FocusNetGraph::clear_data() {
     values_.clear();
+    plot_stale_ = true;
     update();
+}
+
+void FocusNetGraph::line_changed() {
+    plot_stale_ = true;
+    // A camera adds a value per frame; the line is drawn again a few times a second
+    // (the scan band's steps pick up what waits).
+    if (!since_plot_.isValid() || since_plot_.elapsed() >= PLOT_REFRESH_MS) update();
 }
 
 void FocusNetGraph::advance_scan() {
+    const int left = scan_position_;
     scan_position_ += SCAN_STEP;
     if (scan_position_ > height()) scan_position_ = 0;
-    update();
+    if (plot_stale_ && (!since_plot_.isValid() || since_plot_.elapsed() >= PLOT_REFRESH_MS)) {
+        update();
+        return;
+    }
+    // Only the rows the band leaves and enters change.
+    update(0, left, width(), SCAN_BAND);
+    update(0, scan_position_, width(), SCAN_BAND);
 }
 
-void FocusNetGraph::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+const QPixmap& FocusNetGraph::plot() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!plot_stale_ && plot_.size() == pixels) return plot_;
+    plot_ = QPixmap(pixels);
+    plot_.setDevicePixelRatio(ratio);
+    plot_.fill(background_color_);
+    QPainter painter(&plot_);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const int w = width();
     const int h = height();
-
-    painter.fillRect(rect(), background_color_);
     painter.setPen(QPen(grid_color_, 1));
     for (int x = 0; x < w; x += GRID_STEP) painter.drawLine(QLineF(x, 0, x, h));
     for (int y = 0; y < h; y += GRID_STEP) painter.drawLine(QLineF(0, y, w, y));
-
     if (values_.size() >= 2) paint_line(painter);
+    plot_stale_ = false;
+    since_plot_.start();
+    return plot_;
+}
+
+void FocusNetGraph::paintEvent(QPaintEvent*) {
+    const int w = width();
+    const int h = height();
+    const QPixmap& background = plot();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, background);
+    painter.setRenderHint(QPainter::Antialiasing, true);
 
     QColor band = line_color_;
     band.setAlphaF(band.alphaF() * 0.1);
-    painter.fillRect(QRectF(0, scan_position_, w, 2), band);
+    painter.fillRect(QRectF(0, scan_position_, w, SCAN_BAND), band);
 
     QFont caption(COLORS["font_family_mono"]);
     caption.setPointSize(8);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -29,16 +31,27 @@ public:
 
     int scan_position() const { return scan_position_; }
 
-    // One step of the scan band; the graph's own timer calls it every 30 ms.
+    // One step of the scan band; the graph's own timer calls it every 30 ms while the
+    // graph is shown.
     void advance_scan();
+    bool scan_running() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void paint_line(QPainter& painter) const;
+    // Background, grid and line, drawn again only when one of them changed.
+    const QPixmap& plot();
+    void line_changed();
 
     std::vector<double> values_;
+    QPixmap plot_;
+    bool plot_stale_ = true;
+    // A new value is drawn at most this often: the line moves by a pixel or less.
+    QElapsedTimer since_plot_;
     int scan_position_ = 0;
     QColor line_color_;
     QColor background_color_;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/kit/juice_manager.h"
 #include "gui/kit/styles.h"
@@ -21,6 +22,9 @@ constexpr double AURA_THRESHOLD = 90.0;
 constexpr double ROLL_THRESHOLD = 50.0;
 constexpr double TRUE_SCORE_CHANCE = 0.1;
 constexpr int ROLL_INTERVAL_MS = 50;
+constexpr int AURA_STEPS = 40;
+// The outline and its rounded corners lie within this band along the edge.
+constexpr int AURA_BAND = 20;
 
 QString percent_text(double score) { return QString::number(score, 'f', 1) + '%'; }
 
@@ -76,7 +80,13 @@ FocusScoreCard::FocusScoreCard(QWidget* parent)
 
 void FocusScoreCard::set_aura_opacity(qreal opacity) {
     aura_opacity_ = opacity;
-    update();
+    // The pulse is drawn in steps a person can tell apart, not at the animation's rate;
+    // only the outline's band changes.
+    const int step = static_cast<int>(std::lround(opacity * AURA_STEPS));
+    if (step == painted_aura_step_) return;
+    painted_aura_step_ = step;
+    const QRect inner = rect().adjusted(AURA_BAND, AURA_BAND, -AURA_BAND, -AURA_BAND);
+    update(QRegion(rect()).subtracted(QRegion(inner)));
 }
 
 void FocusScoreCard::set_score(double score) {

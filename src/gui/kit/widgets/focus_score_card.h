@@ -51,6 +51,7 @@ protected:
 
 private:
     qreal aura_opacity_ = 0.0;
+    int painted_aura_step_ = 0;
     double target_score_ = 98.4;
     QPropertyAnimation* aura_animation_;
     QTimer* roll_timer_;

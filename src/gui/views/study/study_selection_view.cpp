@@ -90,8 +90,9 @@ StudySelectionView::StudySelectionView(QWidget* parent) : QWidget(parent) {
     const AppConfig config = load_config();
     show_overlay_check_->setChecked(config.eyetrack.show_overlay);
     connect(show_overlay_check_, &QCheckBox::toggled, this, &StudySelectionView::save_show_overlay);
+    // The cameras are probed when the screen is first shown: probing opens each one
+    // (a webcam's light flashes) and loads the capture back-ends.
     apply_camera_setting(config.eyetrack.camera_enabled);
-    refresh_cameras();
     update_theme();
 }
 
@@ -372,6 +373,7 @@ void StudySelectionView::_on_generate_item(QWidget*) {
 void StudySelectionView::refresh_cameras() {
     // The probe opens every camera, so the preview lets go of its own first.
     stop_preview();
+    cameras_probed_ = true;
     cameras_probed_enabled_ = load_config().eyetrack.camera_enabled;
     const std::vector<int> cameras = CameraWorker::get_available_cameras();
     {
@@ -452,11 +454,10 @@ void StudySelectionView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     const AppConfig config = load_config();
     apply_camera_setting(config.eyetrack.camera_enabled);
-    if (config.eyetrack.camera_enabled != cameras_probed_enabled_) {
-        refresh_cameras();  // the list was probed under the other setting
-    } else if (camera_enabled_) {
-        restart_preview();
+    if (!cameras_probed_ || config.eyetrack.camera_enabled != cameras_probed_enabled_) {
+        refresh_cameras();  // first shown, or probed under the other setting
     }
+    if (camera_enabled_) restart_preview();
     const QSignalBlocker blocker(show_overlay_check_);
     show_overlay_check_->setChecked(config.eyetrack.show_overlay);
 }

@@ -118,7 +118,8 @@ private:
     bool row_is_due(int row) const;
 
     bool camera_enabled_ = true;
-    // The setting the camera list was probed under.
+    // Whether the camera list was probed yet, and under which setting.
+    bool cameras_probed_ = false;
     bool cameras_probed_enabled_ = true;
     std::vector<CardListing> documents_;
     std::vector<int> selection_order_;  // rows, first selected first
