@@ -16,14 +16,17 @@ namespace {
 
 const QString ITEM_NAME = QStringLiteral("documentItem");
 
-// The study and generate buttons light up under the pointer; delete keeps its look.
+// The study and generate buttons light up under the pointer. The delete glyph reads
+// in the text colour on every theme's button fill and shows its danger under the
+// pointer (the danger red on that fill is too faint to read in most themes).
 const QString ICON_BUTTON = QStringLiteral(
     "QPushButton { font-family: @font_family_icons; font-size: @size_nav; color: @color;"
     " background-color: @divider; border-radius: @radius_sm; border: none; }"
     "QPushButton:hover { background-color: @glass_border; color: @text_main; }");
 const QString DELETE_BUTTON = QStringLiteral(
-    "QPushButton, QPushButton:hover { font-size: @size_body; color: @danger;"
-    " background-color: @divider; border-radius: @radius_sm; border: none; }");
+    "QPushButton { font-size: @size_body; color: @text_main;"
+    " background-color: @divider; border-radius: @radius_sm; border: none; }"
+    "QPushButton:hover { color: @danger; }");
 
 }  // namespace
 
@@ -47,7 +50,8 @@ DocumentItem::DocumentItem(qint64 card_id, const QString& title, const QString& 
                               : QStringLiteral("📄");
     auto* icon = new QLabel(glyph, this);
     icon->setFont(get_icon_font(18));
-    icon->setStyleSheet(themed_sheet("color: @metallic; font-size: @size_title;" + LABEL_BASE));
+    icon->setStyleSheet(
+        themed_sheet("color: @text_secondary; font-size: @size_title;" + LABEL_BASE));
     layout->addWidget(icon);
 
     auto* column = new QVBoxLayout();
@@ -73,7 +77,7 @@ DocumentItem::DocumentItem(qint64 card_id, const QString& title, const QString& 
                              themed_sheet(ICON_BUTTON, {{"color", COLORS["text_secondary"]}}),
                              &DocumentItem::study_clicked);
     gen_btn_ = make_button(QStringLiteral("psychology"),
-                           themed_sheet(ICON_BUTTON, {{"color", COLORS["accent_purple"]}}),
+                           themed_sheet(ICON_BUTTON, {{"color", COLORS["text_secondary"]}}),
                            &DocumentItem::generate_clicked);
     gen_btn_->setToolTip(QStringLiteral("Generate Questions"));
     delete_btn_ = make_button(QStringLiteral("✕"), themed_sheet(DELETE_BUTTON),
@@ -114,7 +118,7 @@ void DocumentItem::set_selected(bool selected) {
     selected_ = selected;
     const QString sheet =
         selected ? QStringLiteral(
-                       "QFrame#documentItem { background-color: @divider;"
+                       "QFrame#documentItem { background-color: @struct_gray;"
                        " border-radius: @radius_md; border: 1px solid @text_main; }")
                  : QStringLiteral(
                        "QFrame#documentItem { background-color: @struct_gray;"
