@@ -1,6 +1,7 @@
 #include "screen_tour/box_camera.h"
 
 #include <QPixmap>
+#include <algorithm>
 #include <iostream>
 
 #include "gui/kit/styles.h"
@@ -23,7 +24,12 @@ QString file_part(const QString& theme) {
 QMessageBox::StandardButton BoxCamera::answer(const MessageBoxRequest& request) {
     std::cout << "[screen_tour] box \"" << request.title.toStdString()
               << "\": " << request.text.simplified().toStdString() << std::endl;
-    if (!shot_.isEmpty()) {
+    // A box already pictured in an earlier state (the same title and text) is only
+    // answered.
+    const bool seen = std::any_of(taken_.begin(), taken_.end(), [&request](const auto& taken) {
+        return taken.second.title == request.title && taken.second.text == request.text;
+    });
+    if (!shot_.isEmpty() && !seen) {
         ++boxes_in_shot_;
         // A second box of one state is numbered: <state>_box2.
         const QString name = shot_ + QStringLiteral("_box") +

@@ -26,7 +26,8 @@ public:
         boxes_in_shot_ = 0;
     }
 
-    // Pictures the box, then answers it: Yes where offered, else OK.
+    // Pictures the box unless an earlier state raised the same one, then answers
+    // it: Yes where offered, else OK.
     QMessageBox::StandardButton answer(const MessageBoxRequest& request);
 
     // Every box pictured so far again in each theme of `themes`, as

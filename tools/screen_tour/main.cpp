@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     tour::Tour::settle(START_UP_MS);
     clear_login_overlay(window);
 
-    tour::Tour tour(window);
+    tour::Tour tour(window, output);
     tour::BoxCamera boxes(window, output);
     MessageBox::set_handler(
         [&boxes](const MessageBoxRequest& request) { return boxes.answer(request); });
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     QStringList other_themes = THEMES.keys();
     other_themes.removeAll(tour_theme);
     boxes.retake_in_themes(other_themes);
-    written += boxes.written();
+    written += boxes.written() + tour.pictured();
     failed += boxes.failed();
 
     window.close();

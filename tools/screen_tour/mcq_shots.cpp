@@ -1,5 +1,7 @@
 // The multiple-choice practice page's states: the hub with its history, a question
-// answered wrongly, the results, the review and the generation page.
+// answered wrongly, the results, the review, the generation page and a result the
+// store could not keep.
+#include <sqlite3.h>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -45,6 +47,43 @@ void answer(MCQPracticeView& view, bool right) {
     if (!right) option = option == 0 ? 1 : 0;
     view.question_page()->select_option(option);
     Tour::click(view.question_page()->submit_button());
+}
+
+// Another program holding the store's write lock, as a backup tool or a second copy
+// of the store's browser might: writes wait out their busy time and fail.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &connection_, SQLITE_OPEN_READWRITE, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_exec(connection_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const std::string reason = sqlite3_errmsg(connection_);
+            sqlite3_close(connection_);
+            throw Error("cannot lock the store: " + reason);
+        }
+    }
+    ~StoreLock() {
+        sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(connection_);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    sqlite3* connection_ = nullptr;
+};
+
+// A practice played to its end while the store cannot be written: its result is
+// shown and the box says it was not kept.
+void finish_while_store_locked(Tour& tour) {
+    MCQPracticeView& view = practice(tour);
+    view.start_quiz(sample_questions(tour), QString::fromLatin1(QUIZ_TITLE));
+    StoreLock lock(tour.db().db_path());
+    while (view.stack()->currentIndex() == MCQPracticeView::QuestionPage) {
+        answer(view, true);
+        Tour::click(view.question_page()->next_button());
+    }
+    expect_page(view, MCQPracticeView::ResultsPage, "the results");
 }
 
 }  // namespace
@@ -115,6 +154,7 @@ std::vector<Shot> mcq_shots() {
                  "fall near the Earth gains about 9.8 m/s each second."));
              Tour::settle(300);
          }},
+        {QStringLiteral("mcq_not_saved"), finish_while_store_locked},
     };
 }
 

@@ -1,11 +1,14 @@
 // The study-mode states of the tour: a selection made, reading a PDF, a peek held
-// during recall, the recall being scored and the scored results.
+// during recall, the recall being scored, the scored results, and a recall the AI
+// service could not score.
 #include <QApplication>
 #include <QCheckBox>
+#include <QHostAddress>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QTextEdit>
 #include <chrono>
 #include <map>
@@ -96,6 +99,34 @@ void show_results(Tour& tour) {
     Tour::settle(SCORE_ANIMATION_MS);
 }
 
+// A port on this machine that nothing listens on: a service that does not answer.
+QByteArray closed_port_address() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) throw Error("no free port on 127.0.0.1");
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QByteArray("http://127.0.0.1:") + QByteArray::number(port) + "/v1";
+}
+
+// The due documents read and recalled while the AI service does not answer: the
+// box says the recall could not be scored.
+void score_without_service(Tour& tour) {
+    StudyModeView& view = study(tour);
+    start_reading(tour);
+    view._end_reading_early();
+    expect_page(view, StudyModeView::RecallPage, "the recall page");
+    view.recall_view()->recall_text()->setPlainText(QString::fromLatin1(RECALL_TEXT));
+    const QByteArray service = qgetenv("OPENAI_BASE_URL");
+    qputenv("OPENAI_BASE_URL", closed_port_address());
+    view._submit_recall(view.recall_view()->recall_text()->toPlainText());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (view.is_scoring() && std::chrono::steady_clock::now() < deadline) Tour::settle(100);
+    qputenv("OPENAI_BASE_URL", service);
+    if (view.is_scoring()) throw Error("scoring did not give up on a service that is not there");
+    // The box is raised once the results are shown.
+    Tour::settle(300);
+}
+
 }  // namespace
 
 std::vector<Shot> study_shots() {
@@ -133,6 +164,7 @@ std::vector<Shot> study_shots() {
              selection->select_due_btn()->click();
              if (selection->selected_documents().empty()) throw Error("nothing is due");
          }},
+        {"study_score_failed", score_without_service},
     };
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <iostream>
 
 #include "gui/db/gui_database.h"
 #include "gui/kit/widgets/document_item.h"
@@ -52,6 +53,13 @@ void Tour::click(QWidget* widget) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+void Tour::picture(QWidget* window, const QString& name) {
+    const QString path = output_.filePath(name + QStringLiteral(".png"));
+    if (!window->grab().save(path)) throw Error("cannot write " + path.toStdString());
+    std::cout << path.toStdString() << std::endl;
+    ++pictured_;
 }
 
 namespace {
@@ -175,6 +183,12 @@ std::vector<Shot> tour_shots() {
              scroll_dashboard(tour, false);
          }},
     };
+    // The import comes after the recall history, which shows a document list.
+    std::vector<Shot> import = import_shots();
+    const auto after_history = std::find_if(shots.begin(), shots.end(), [](const Shot& shot) {
+        return shot.name == "library_recall_history";
+    });
+    shots.insert(after_history + 1, import.begin(), import.end());
     // Study mode comes after the library, whose documents it studies.
     std::vector<Shot> study = study_shots();
     const auto after_library = std::find_if(

@@ -3,6 +3,7 @@
 // those steps share (navigate, click, let the event loop run).
 #pragma once
 
+#include <QDir>
 #include <QPixmap>
 #include <QString>
 #include <functional>
@@ -17,7 +18,7 @@ namespace kestrova::tour {
 
 class Tour {
 public:
-    explicit Tour(MainWindow& window) : window_(window) {}
+    Tour(MainWindow& window, const QDir& output) : window_(window), output_(output) {}
 
     MainWindow& window() { return window_; }
     GUIDatabase& db() { return window_.db(); }
@@ -43,8 +44,15 @@ public:
     // A left click in the middle of the widget, as the mouse gives it.
     static void click(QWidget* widget);
 
+    // Saves a window of its own (a dialog a shot opens) beside the shots as
+    // <name>.png; throws kestrova::Error when it cannot.
+    void picture(QWidget* window, const QString& name);
+    int pictured() const { return pictured_; }
+
 private:
     MainWindow& window_;
+    QDir output_;
+    int pictured_ = 0;
 };
 
 struct Shot {
@@ -62,6 +70,8 @@ std::vector<Shot> tour_shots();
 std::vector<Shot> study_shots();
 // The multiple-choice practice page: hub, question, results, review, generation.
 std::vector<Shot> mcq_shots();
+// The import dialog with a refused file, and the box that lists it after the import.
+std::vector<Shot> import_shots();
 // One shot per settings tab.
 std::vector<Shot> settings_shots();
 // The lock screen shown until the user has signed in.
