@@ -1,6 +1,5 @@
 // Every text of every screen, and of the message boxes, reads against what is
 // behind it in each theme: 4.5:1 for running text, 3:1 for large text and glyphs.
-// One entry per one or two themes keeps each entry short.
 #include <QMessageBox>
 #include <QTest>
 
@@ -50,34 +49,55 @@ void check_themes(const QStringList& themes) {
 
 }  // namespace
 
-class ContrastDarkThemesTest : public QObject {
+// One entry per theme keeps each entry short: every screen is walked with every
+// button also under the pointer and pressed.
+class ContrastObsidianTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void texts_read_in_obsidian_and_the_office() { check_themes({"Obsidian", "The Office"}); }
+    void texts_read_in_obsidian() { check_themes({"Obsidian"}); }
 };
 
-class ContrastLightThemesTest : public QObject {
+class ContrastTheOfficeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void texts_read_in_daylight_and_beach_fun() { check_themes({"Daylight", "Beach Fun"}); }
+    void texts_read_in_the_office() { check_themes({"The Office"}); }
 };
 
-class ContrastPastelThemeTest : public QObject {
+class ContrastDaylightTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts_read_in_daylight() { check_themes({"Daylight"}); }
+};
+
+class ContrastBeachFunTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts_read_in_beach_fun() { check_themes({"Beach Fun"}); }
+};
+
+class ContrastPinkyPieTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void texts_read_in_pinky_pie() { check_themes({"Pinky Pie"}); }
 };
 
-class ContrastNeonThemesTest : public QObject {
+class ContrastCyberForestTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void texts_read_in_cyber_forest_and_red_cyberpunk() {
-        check_themes({"Cyber Forest", "Red Cyberpunk"});
-    }
+    void texts_read_in_cyber_forest() { check_themes({"Cyber Forest"}); }
 };
 
-KESTROVA_TEST(ContrastDarkThemesTest);
-KESTROVA_TEST(ContrastLightThemesTest);
-KESTROVA_TEST(ContrastPastelThemeTest);
-KESTROVA_TEST(ContrastNeonThemesTest);
+class ContrastRedCyberpunkTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts_read_in_red_cyberpunk() { check_themes({"Red Cyberpunk"}); }
+};
+
+KESTROVA_TEST(ContrastObsidianTest);
+KESTROVA_TEST(ContrastTheOfficeTest);
+KESTROVA_TEST(ContrastDaylightTest);
+KESTROVA_TEST(ContrastBeachFunTest);
+KESTROVA_TEST(ContrastPinkyPieTest);
+KESTROVA_TEST(ContrastCyberForestTest);
+KESTROVA_TEST(ContrastRedCyberpunkTest);
 #include "test_contrast.moc"

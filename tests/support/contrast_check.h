@@ -1,5 +1,5 @@
 // Measures how well each visible text reads against what is behind it: the window
-// is rendered with the text and again, over the text's own rectangle, without it;
+// is rendered, over the text's own rectangle, with the text and again without it;
 // the pixels that changed are the text, the same pixels of the second render are
 // its background. The ratio is WCAG's, of the text's strongest pixel against its
 // background, translucent fills composited over the window's base colour.
@@ -13,8 +13,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTest>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QWidget>
 #include <algorithm>
@@ -26,11 +30,14 @@
 
 namespace kestrova::test {
 
-// Large text (at least 18.66 px, or 14 px in bold) and icon glyphs need 3:1,
-// running text 4.5:1.
-inline double needed_contrast(const QWidget* widget) {
+// Large text (at least 18.66 px, or 14 px in bold) and glyphs need 3:1, as
+// graphical objects do; running text 4.5:1. A glyph is an icon-font symbol or a
+// lone sign such as "✕", "+" or "⋮".
+inline double needed_contrast(const QWidget* widget, const QString& text) {
     const QFont font = widget->font();
     if (font.family().contains(QLatin1String("Material Symbols"))) return 3.0;
+    const QString shown = text.trimmed();
+    if (shown.size() == 1 && !shown.front().isLetterOrNumber()) return 3.0;
     const double px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
     const bool large = px >= 18.66 || (font.weight() >= QFont::Bold && px >= 14.0);
     return large ? 3.0 : 4.5;
@@ -68,6 +75,35 @@ public:
                 edit->setText(text);
                 edit->setPlaceholderText(placeholder);
             };
+        } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+            if (rich->document()->isEmpty()) return;
+            text_ = rich->toPlainText();
+            const QString html = rich->toHtml();
+            const QString placeholder = rich->placeholderText();
+            const int scrolled = rich->verticalScrollBar()->value();
+            const QSignalBlocker blocker(rich);
+            rich->setPlaceholderText(QString());
+            rich->clear();
+            restore_ = [rich, html, placeholder, scrolled] {
+                const QSignalBlocker again(rich);
+                rich->setHtml(html);
+                rich->setPlaceholderText(placeholder);
+                rich->verticalScrollBar()->setValue(scrolled);
+            };
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+            if (plain->document()->isEmpty()) return;
+            text_ = plain->toPlainText();
+            const QString placeholder = plain->placeholderText();
+            const int scrolled = plain->verticalScrollBar()->value();
+            const QSignalBlocker blocker(plain);
+            plain->setPlaceholderText(QString());
+            plain->clear();
+            restore_ = [plain, text = text_, placeholder, scrolled] {
+                const QSignalBlocker again(plain);
+                plain->setPlainText(text);
+                plain->setPlaceholderText(placeholder);
+                plain->verticalScrollBar()->setValue(scrolled);
+            };
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             const int index = combo->currentIndex();
             if (index < 0 || combo->currentText().trimmed().isEmpty()) return;
@@ -94,6 +130,92 @@ public:
 private:
     QString text_;
     std::function<void()> restore_;
+};
+
+// An empty field the user types into shows its typed text's colour only once
+// something is typed: a sample is put in (no one told) until this is destroyed.
+class SampleTyping {
+public:
+    explicit SampleTyping(QWidget* widget) {
+        static const QString SAMPLE = QStringLiteral("Sample 0123");
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            if (!line->text().isEmpty() || line->isReadOnly()) return;
+            const QSignalBlocker blocker(line);
+            line->setText(SAMPLE);
+            undo_ = [line] {
+                const QSignalBlocker again(line);
+                line->clear();
+            };
+        } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+            if (!rich->document()->isEmpty() || rich->isReadOnly()) return;
+            const QSignalBlocker blocker(rich);
+            rich->setPlainText(SAMPLE);
+            undo_ = [rich] {
+                const QSignalBlocker again(rich);
+                rich->clear();
+            };
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+            if (!plain->document()->isEmpty() || plain->isReadOnly()) return;
+            const QSignalBlocker blocker(plain);
+            plain->setPlainText(SAMPLE);
+            undo_ = [plain] {
+                const QSignalBlocker again(plain);
+                plain->clear();
+            };
+        }
+    }
+    ~SampleTyping() {
+        if (undo_) undo_();
+    }
+    SampleTyping(const SampleTyping&) = delete;
+    SampleTyping& operator=(const SampleTyping&) = delete;
+
+    bool typed() const { return static_cast<bool>(undo_); }
+
+private:
+    std::function<void()> undo_;
+};
+
+// The states a button's text must read in besides its resting one.
+enum class ButtonLook { Resting, Hovered, Pressed };
+
+inline QString look_name(ButtonLook look) {
+    switch (look) {
+        case ButtonLook::Hovered:
+            return QStringLiteral(" (under the pointer)");
+        case ButtonLook::Pressed:
+            return QStringLiteral(" (pressed)");
+        case ButtonLook::Resting:
+            break;
+    }
+    return QString();
+}
+
+// Shows a button under the pointer, or pressed, until this is destroyed: the
+// pointer is moved onto it (the style's hover state follows only a real move),
+// and pressed without telling anyone.
+class ButtonLookSetter {
+public:
+    ButtonLookSetter(QAbstractButton* button, ButtonLook look) : button_(button) {
+        if (!button_ || look == ButtonLook::Resting) return;
+        QTest::mouseMove(button_, button_->visibleRegion().boundingRect().center());
+        if (look == ButtonLook::Pressed) {
+            const QSignalBlocker blocker(button_);
+            button_->setDown(true);
+            pressed_ = true;
+        }
+    }
+    ~ButtonLookSetter() {
+        if (!pressed_) return;
+        const QSignalBlocker blocker(button_);
+        button_->setDown(false);
+    }
+    ButtonLookSetter(const ButtonLookSetter&) = delete;
+    ButtonLookSetter& operator=(const ButtonLookSetter&) = delete;
+
+private:
+    QAbstractButton* button_;
+    bool pressed_ = false;
 };
 
 struct ContrastReading {
@@ -160,38 +282,65 @@ inline QImage render_over(QWidget* window, const QColor& base, const QRegion& re
     return image;
 }
 
+inline bool measures_text(const QWidget* widget) {
+    return qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// The text of `widget` (at `area` of the window) read against what is behind it,
+// with the widget as it is now.
+inline ContrastReading read_widget(QWidget* window, QWidget* widget, const QRect& area,
+                                   const QColor& base, QString& text) {
+    const QImage with = render_over(window, base, QRegion(area));
+    QImage without;
+    {
+        TextHider hider(widget);
+        if (!hider.hides()) return {};
+        text = hider.text();
+        without = render_over(window, base, QRegion(area));
+    }
+    return read_contrast(with, without);
+}
+
 // One line per text under `window` that reads worse than it must, prefixed by
-// `where`.
+// `where`: every label, button, input and text box, an empty input with a typed
+// sample, every button also under the pointer and pressed. With
+// KESTROVA_CONTRAST_VERBOSE set, texts that could not be measured are listed on
+// the console.
 inline QStringList low_contrast_texts(QWidget* window, const QString& where) {
     QStringList findings;
     const QColor base = palette_color(COLORS["obsidian"]);
-    const QImage whole = render_over(window, base);
+    const bool verbose = qEnvironmentVariableIsSet("KESTROVA_CONTRAST_VERBOSE");
     for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisible() || !widget->isEnabled()) continue;
-        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QAbstractButton*>(widget) &&
-            !qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget)) {
-            continue;
-        }
+        if (!widget->isVisible() || !widget->isEnabled() || !measures_text(widget)) continue;
         const QRect shown = widget->visibleRegion().boundingRect();
         if (shown.isEmpty()) continue;
         const QRect area(widget->mapTo(window, shown.topLeft()), shown.size());
-        QImage without;
-        QString text;
-        {
-            TextHider hider(widget);
-            if (!hider.hides()) continue;
-            text = hider.text();
-            without = render_over(window, base, QRegion(area));
+        const SampleTyping sample(widget);
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        for (const ButtonLook look :
+             {ButtonLook::Resting, ButtonLook::Hovered, ButtonLook::Pressed}) {
+            if (look != ButtonLook::Resting && !button) break;
+            const ButtonLookSetter looking(button, look);
+            QString text;
+            const ContrastReading reading = read_widget(window, widget, area, base, text);
+            if (!reading.drawn) {
+                if (verbose && !text.isEmpty() && look == ButtonLook::Resting) {
+                    qInfo("%s: %s \"%s\" not measured", qPrintable(where),
+                          qPrintable(describe_widget(widget)), qPrintable(text.left(30)));
+                }
+                continue;
+            }
+            const double needed = needed_contrast(widget, text);
+            if (reading.ratio + 0.005 >= needed) continue;
+            findings << QStringLiteral("%1: %2 \"%3\"%4 %5:1, needs %6:1 (%7 on %8)")
+                            .arg(where, describe_widget(widget), text.left(30).simplified(),
+                                 look_name(look))
+                            .arg(reading.ratio, 0, 'f', 2)
+                            .arg(needed, 0, 'f', 1)
+                            .arg(reading.text.name(), reading.behind.name());
         }
-        const ContrastReading reading = read_contrast(whole.copy(area), without);
-        if (!reading.drawn) continue;
-        const double needed = needed_contrast(widget);
-        if (reading.ratio + 0.005 >= needed) continue;
-        findings << QStringLiteral("%1: %2 \"%3\" %4:1, needs %5:1 (%6 on %7)")
-                        .arg(where, describe_widget(widget), text.left(30).simplified())
-                        .arg(reading.ratio, 0, 'f', 2)
-                        .arg(needed, 0, 'f', 1)
-                        .arg(reading.text.name(), reading.behind.name());
     }
     return findings;
 }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "gui/kit/styles.h"
+
 namespace kestrova::test {
 
 // Colours equal within the rounding of a render.
@@ -21,18 +23,7 @@ inline bool near(QColor actual, QColor expected) {
 }
 
 // WCAG contrast ratio of two opaque colours (1 for equal colours, 21 for black on white).
-inline double contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& colour) {
-        const auto channel = [](double value) {
-            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-               0.0722 * channel(colour.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+inline double contrast(const QColor& a, const QColor& b) { return contrast_ratio(a, b); }
 
 inline QGraphicsDropShadowEffect* shadow_of(QWidget* widget) {
     return qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());

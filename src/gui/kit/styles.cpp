@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/kit/themes.h"
 
@@ -73,6 +74,26 @@ QColor palette_color(const QString& text) {
         return color;
     }
     return QColor(Qt::transparent);
+}
+
+double contrast_ratio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QString text_colour_on(const QString& fill) {
+    const QColor colour = palette_color(fill);
+    return contrast_ratio(colour, Qt::white) >= contrast_ratio(colour, Qt::black)
+               ? QStringLiteral("#FFFFFF")
+               : QStringLiteral("#000000");
 }
 
 void apply_glow(QWidget* widget, const QString& color, qreal blur_radius) {

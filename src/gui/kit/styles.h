@@ -96,6 +96,15 @@ QString get_theme_qss(const QString& theme_name = DEFAULT_THEME);
 // fraction when A <= 1 and 0-255 above. Any other text gives a fully transparent colour.
 QColor palette_color(const QString& text);
 
+// The WCAG contrast ratio of two opaque colours: 1 for equal colours, 21 for black on
+// white.
+double contrast_ratio(const QColor& a, const QColor& b);
+
+// White or black, whichever reads better on `fill` (a palette value): for a glyph
+// on a fill whose lightness differs by theme, such as the danger red under the
+// pointer.
+QString text_colour_on(const QString& fill);
+
 inline const QString DEFAULT_GLOW_COLOR = QStringLiteral("rgba(255, 0, 51, 0.6)");
 
 // Replaces the widget's graphics effect by a centred drop-shadow glow. An empty colour

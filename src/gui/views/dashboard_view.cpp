@@ -185,7 +185,7 @@ void DashboardView::update_theme() {
         " padding-bottom: @spacing_xs; }"
         "QPushButton#initiateButton:hover { background-color: @primary_button_hover;"
         " padding-bottom: @spacing_sm; padding-top: @spacing_2xs; }"
-        "QPushButton#initiateButton:pressed { background-color: @surface_3;"
+        "QPushButton#initiateButton:pressed { background-color: @surface_3; color: @text_main;"
         " padding-top: @spacing_sm; padding-bottom: 0px; }")));
     mission_heading_->setStyleSheet(themed_sheet(HEADING_SHEET));
     asset_heading_->setStyleSheet(themed_sheet(HEADING_SHEET));

@@ -72,7 +72,9 @@ void CustomTitleBar::update_theme() {
     const QString plain_hover = button_sheet(COLORS["text_main"], COLORS["surface_3"]);
     minimize_button_->setStyleSheet(plain_hover);
     maximize_button_->setStyleSheet(plain_hover);
-    close_button_->setStyleSheet(button_sheet(QStringLiteral("white"), COLORS["state_danger"]));
+    // White on the danger red where it reads; black where the theme's red is light.
+    close_button_->setStyleSheet(
+        button_sheet(text_colour_on(COLORS["state_danger"]), COLORS["state_danger"]));
 }
 
 void CustomTitleBar::_toggle_maximize() {

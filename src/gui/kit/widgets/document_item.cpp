@@ -18,7 +18,8 @@ const QString ITEM_NAME = QStringLiteral("documentItem");
 
 // The study and generate buttons light up under the pointer. The delete glyph reads
 // in the text colour on every theme's button fill and shows its danger under the
-// pointer (the danger red on that fill is too faint to read in most themes).
+// pointer as a danger-red fill (the red glyph on that fill is too faint to read in
+// most themes), the glyph in white or black, whichever reads on that red.
 const QString ICON_BUTTON = QStringLiteral(
     "QPushButton { font-family: @font_family_icons; font-size: @size_nav; color: @color;"
     " background-color: @divider; border-radius: @radius_sm; border: none; }"
@@ -26,7 +27,7 @@ const QString ICON_BUTTON = QStringLiteral(
 const QString DELETE_BUTTON = QStringLiteral(
     "QPushButton { font-size: @size_body; color: @text_main;"
     " background-color: @divider; border-radius: @radius_sm; border: none; }"
-    "QPushButton:hover { color: @danger; }");
+    "QPushButton:hover { color: @on_danger; background-color: @danger; }");
 
 }  // namespace
 
@@ -80,8 +81,10 @@ DocumentItem::DocumentItem(qint64 card_id, const QString& title, const QString& 
                            themed_sheet(ICON_BUTTON, {{"color", COLORS["text_secondary"]}}),
                            &DocumentItem::generate_clicked);
     gen_btn_->setToolTip(QStringLiteral("Generate Questions"));
-    delete_btn_ = make_button(QStringLiteral("✕"), themed_sheet(DELETE_BUTTON),
-                              &DocumentItem::delete_clicked);
+    delete_btn_ =
+        make_button(QStringLiteral("✕"),
+                    themed_sheet(DELETE_BUTTON, {{"on_danger", text_colour_on(COLORS["danger"])}}),
+                    &DocumentItem::delete_clicked);
     buttons->addWidget(study_btn_);
     buttons->addWidget(gen_btn_);
     buttons->addWidget(delete_btn_);
