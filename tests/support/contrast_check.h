@@ -219,9 +219,9 @@ private:
 };
 
 struct ContrastReading {
-    // False when the renders cannot be compared: no pixel changed (the text is drawn
-    // through a graphics effect whose cached picture a render does not refresh) or
-    // nearly all did.
+    // False when the renders cannot be compared: no pixel changed, or nearly all did
+    // (a text scrolled away to a sliver of its line). KESTROVA_CONTRAST_VERBOSE
+    // lists these; in every theme and screen the only one is such a sliver.
     bool drawn = false;
     double ratio = 1.0;
     QColor text;
@@ -327,8 +327,9 @@ inline QStringList low_contrast_texts(QWidget* window, const QString& where) {
             const ContrastReading reading = read_widget(window, widget, area, base, text);
             if (!reading.drawn) {
                 if (verbose && !text.isEmpty() && look == ButtonLook::Resting) {
-                    qInfo("%s: %s \"%s\" not measured", qPrintable(where),
-                          qPrintable(describe_widget(widget)), qPrintable(text.left(30)));
+                    qInfo("%s: %s \"%s\" not measured (%dx%d)", qPrintable(where),
+                          qPrintable(describe_widget(widget)), qPrintable(text.left(30)),
+                          area.width(), area.height());
                 }
                 continue;
             }

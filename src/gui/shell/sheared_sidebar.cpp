@@ -1,5 +1,7 @@
 #include "gui/shell/sheared_sidebar.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
 
@@ -43,7 +45,33 @@ void ShearedSidebar::set_shear(qreal tilt_x, qreal tilt_y) {
         setGraphicsEffect(nullptr);
     } else {
         setGraphicsEffect(new ShearEffect(tilt_x, tilt_y, this));
+        repaint_whole_on_button_changes();
     }
+}
+
+void ShearedSidebar::repaint_whole_on_button_changes() {
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        button->removeEventFilter(this);
+        button->installEventFilter(this);
+        connect(button, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update),
+                Qt::UniqueConnection);
+    }
+}
+
+bool ShearedSidebar::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            if (graphicsEffect()) update();
+            break;
+        default:
+            break;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 }  // namespace kestrova

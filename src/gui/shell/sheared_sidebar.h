@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+class QEvent;
+
 namespace kestrova {
 
 class ShearedSidebar : public QFrame {
@@ -15,7 +17,15 @@ public:
     qreal tilt_x() const { return tilt_x_; }
     qreal tilt_y() const { return tilt_y_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A button that changes its look (checked, hovered, focused) repaints only its
+    // own rectangle, but drawn sheared its old look reaches a few pixels past it:
+    // such changes repaint the whole sidebar.
+    void repaint_whole_on_button_changes();
+
     qreal tilt_x_ = 0;
     qreal tilt_y_ = 0;
 };

@@ -510,7 +510,13 @@ void StudySelectionView::update_theme() {
         "font-family: @font_family_mono; font-size: @size_small; color: @text_dim;" + LABEL_BASE));
     due_filter_check_->setStyleSheet(themed_sheet(QStringLiteral(
         "QCheckBox { color: @text_secondary; font-family: @font_family_mono;"
-        " font-size: @size_small; letter-spacing: 1px; background: transparent; }")));
+        " font-size: @size_small; letter-spacing: 1px; background: transparent; }"
+        // The unchecked box is drawn by the sheet too, in every theme and platform:
+        // its border in the caption's colour so that it reads as a box.
+        "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid @text_secondary;"
+        " border-radius: 3px; background-color: @surface_1; }"
+        "QCheckBox::indicator:checked { background-color: @accent_cyan;"
+        " border: 1px solid @accent_cyan; }")));
     select_due_btn_->setStyleSheet(themed_sheet(QStringLiteral(
         "QPushButton#selectDueButton { background-color: @surface_3; color: @text_main;"
         " border: 1px solid @glass_border; border-radius: @radius_sm;"
