@@ -216,19 +216,26 @@ void LibraryListingTest::closing_the_view_while_counting_waits_for_the_count() {
 void LibraryListingTest::first_document_stays_whole_on_a_laptop_screen_data() {
     // The screen's share of the window below its title bar and above its status line.
     QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("room_for_a_row");
-    QTest::newRow("1280 x 800") << 725 << true;
+    QTest::newRow("1280 x 800") << 725 << "Cell Notes" << true;
+    // The title and the meta line wrap: the row is as high as the list's width makes it.
+    QTest::newRow("1280 x 800, a row that wraps")
+        << 725 << "Cellular Respiration and the Electron Transport Chain" << true;
     // Too short for the whole row beside the preview and the history: the screen
     // still fits the window.
-    QTest::newRow("1280 x 720, the smallest screen") << 645 << false;
+    QTest::newRow("1280 x 720, the smallest screen") << 645 << "Cell Notes" << false;
 }
 
 void LibraryListingTest::first_document_stays_whole_on_a_laptop_screen() {
     QFETCH(int, height);
+    QFETCH(QString, title);
     QFETCH(bool, room_for_a_row);
     db().create_subject("Biology");
     db().create_topic("Biology", "Documents");
-    db().create_card("Biology", "Documents", "Cell Notes", "a few words of text", "study_text");
+    const std::int64_t card = db().create_card("Biology", "Documents", title.toStdString(),
+                                               "a few words of text", "study_text");
+    db().increment_card_study_count(card);
     // Styled as the window styles it; the preview and the recall history are shown
     // beside the list.
     LibraryView view(&db());

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -173,6 +174,7 @@ QWidget* LibraryView::build_sidebar() {
     document_list_->setContentsMargins(0, 0, 0, 0);
     document_list_->setSpacing(12);
     document_scroll_ = transparent_scroll_area(list_container, sidebar_);
+    document_scroll_->viewport()->installEventFilter(this);
     document_scroll_->setAccessibleName(QStringLiteral("Documents"));
     layout->addWidget(document_scroll_, 1);
 
@@ -275,6 +277,12 @@ bool LibraryView::eventFilter(QObject* watched, QEvent* event) {
         grid_columns_that_fit() != grid_columns_) {
         for (const SubjectEntry& entry : subject_entries_) subject_grid_->removeWidget(entry.card);
         place_cards();
+    }
+    // A narrower list wraps the first row onto more lines.
+    if (watched == document_scroll_->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() !=
+            document_scroll_->viewport()->width()) {
+        keep_first_row_in_sight();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -445,9 +453,19 @@ void LibraryView::keep_first_row_in_sight() {
     // On a laptop screen the preview and the recall history would squeeze the list
     // to a sliver of its first row; the preview gives way instead, and the other
     // rows are reached by scrolling.
+    // A row whose title and meta line wrap is as high as the list's width makes it.
     QLayoutItem* first = document_list_->itemAt(0);
     const QWidget* row = first ? first->widget() : nullptr;
-    document_scroll_->setMinimumHeight(row ? row->sizeHint().height() : 0);
+    if (!row) {
+        document_scroll_->setMinimumHeight(0);
+        return;
+    }
+    const QMargins margins = document_list_->contentsMargins();
+    const int width = document_scroll_->viewport()->width() - margins.left() - margins.right();
+    const int height = row->hasHeightForWidth() && width > 0 ? row->heightForWidth(width)
+                                                             : row->sizeHint().height();
+    document_scroll_->setMinimumHeight(height + margins.top() + margins.bottom() +
+                                       2 * document_scroll_->frameWidth());
 }
 
 void LibraryView::show_documents() {
