@@ -72,7 +72,8 @@ const QStringList SHEET_SELECTORS = {
     "QPushButton:focus",
     "QCheckBox:focus",
     "QScrollBar:vertical",
-    "QScrollBar::handle:vertical"};
+    "QScrollBar::handle:vertical",
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"};
 
 // The declarations of one rule of a sheet, as written between its braces.
 QString rule_body(const QString& sheet, const QString& selector) {

@@ -132,6 +132,10 @@ QString get_theme_qss(const QString& theme_name) {
     w.rule("QScrollBar::handle:vertical",
            {decl("background", w.token("scrollbar_handle", "rgba(128, 128, 128, 0.2)")),
             decl("border-radius", "3px")});
+    // The bar has no arrow buttons: without this, the platform style draws their
+    // frames as small squares at both ends of every thin bar.
+    w.rule("QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical",
+           {decl("height", "0px"), decl("border", "none"), decl("background", "none")});
     return w.sheet();
 }
 
