@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QLabel>
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void sheet_values_and_fallbacks_data();
     void sheet_values_and_fallbacks();
     void sheet_parses_in_qt();
+    void combo_arrow_is_a_triangle_in_the_theme_colour();
     void palette_color_forms_data();
     void palette_color_forms();
     void backdrop_draws_only_visible_lines_data();
@@ -268,7 +270,7 @@ void StylesTest::sheet_values_and_fallbacks_data() {
         << "background-color: rgba(74, 222, 128, 0.1);";
     QTest::newRow("beach arrow") << "Beach Fun"
                                  << "QComboBox::down-arrow"
-                                 << "border-top: 5px solid #374151;";
+                                 << "image: url(";
     QTest::newRow("pinky primary text") << "Pinky Pie"
                                         << "QPushButton#primaryButton"
                                         << "color: #333333;";
@@ -283,6 +285,33 @@ void StylesTest::sheet_values_and_fallbacks() {
     QFETCH(QString, declaration);
     const QString body = rule_body(get_theme_qss(theme), selector);
     QVERIFY2(body.contains(declaration), qPrintable(body));
+}
+
+// Qt draws a border-made triangle as a small square: the arrow is a picture whose
+// rows narrow downwards, in the theme's secondary text colour.
+void StylesTest::combo_arrow_is_a_triangle_in_the_theme_colour() {
+    QComboBox box;
+    box.addItem(QStringLiteral("ALL_SUBJECTS"));
+    box.setStyleSheet(get_theme_qss(QStringLiteral("Beach Fun")));
+    box.resize(200, 36);
+    QImage image(box.size(), QImage::Format_RGB32);
+    box.render(&image);
+    const QColor arrow = palette_color(THEMES["Beach Fun"]["text_secondary"]);
+    QList<int> widths;  // of the arrow's rows, top to bottom
+    for (int y = 0; y < image.height(); ++y) {
+        int width = 0;
+        for (int x = image.width() - 40; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - arrow.red()) + std::abs(pixel.green() - arrow.green()) +
+                    std::abs(pixel.blue() - arrow.blue()) <=
+                10) {
+                ++width;
+            }
+        }
+        if (width > 0) widths << width;
+    }
+    QVERIFY2(widths.size() >= 3, "no arrow is drawn");
+    QVERIFY(widths.front() > widths.back());
 }
 
 void StylesTest::sheet_parses_in_qt() {

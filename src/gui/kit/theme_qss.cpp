@@ -1,5 +1,6 @@
 // The application style sheet. Its selectors name the object names the rest of the
 // interface sets (centralWidget, titleBar, sidebar, navButton, primaryButton, ...).
+#include "gui/kit/arrow_image.h"
 #include "gui/kit/styles.h"
 
 namespace kestrova {
@@ -92,11 +93,20 @@ QString get_theme_qss(const QString& theme_name) {
             decl("color", w.token("text_main")), decl("border", solid("1px", w.token("divider"))),
             decl("border-radius", radius), decl("padding", "6px"), decl("font-family", mono_font)});
     w.rule("QComboBox::drop-down", {decl("border", "none")});
-    w.rule(
-        "QComboBox::down-arrow",
-        {decl("image", "none"), decl("border-left", "5px solid transparent"),
-         decl("border-right", "5px solid transparent"),
-         decl("border-top", solid("5px", w.token("text_secondary"))), decl("margin-right", "8px")});
+    // A downward triangle in the secondary text colour; drawn from borders only when
+    // its picture cannot be written (Qt draws that as a small square).
+    const QString arrow = down_arrow_image(palette_color(w.token("text_secondary")));
+    if (arrow.isEmpty()) {
+        w.rule("QComboBox::down-arrow",
+               {decl("image", "none"), decl("border-left", "5px solid transparent"),
+                decl("border-right", "5px solid transparent"),
+                decl("border-top", solid("5px", w.token("text_secondary"))),
+                decl("margin-right", "8px")});
+    } else {
+        w.rule("QComboBox::down-arrow",
+               {decl("image", QStringLiteral("url(%1)").arg(arrow)), decl("width", "10px"),
+                decl("height", "5px"), decl("margin-right", "8px")});
+    }
     w.rule("QLabel#metricLabel",
            {decl("font-size", w.token("size_stat_label", "11px")), decl("font-weight", "500"),
             decl("color", w.token("text_secondary")), decl("text-transform", "uppercase"),

@@ -18,7 +18,7 @@ namespace kestrova {
 namespace {
 
 // Low enough that the document list below keeps a whole row on a 1280 × 720 screen.
-constexpr int PANEL_HEIGHT = 170;
+constexpr int PANEL_HEIGHT = 150;
 
 // The store keeps an attempt's time in UTC; the user reads their own calendar day.
 // (The time library's own conversion costs tens of microseconds an entry, too much
