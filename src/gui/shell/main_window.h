@@ -31,6 +31,7 @@ class GUIDatabase;
 class HardcoreMode;
 class PeakGlowOverlay;
 class I18N;
+class LocalAccountService;
 class LoginOverlay;
 class SupabaseManager;
 enum class SessionCheck;
@@ -119,6 +120,9 @@ public:
     // The start-up's own check comes later (once the program's account service
     // listens): the window then does not start one by itself.
     void defer_sign_in_check() { sign_in_check_deferred_ = true; }
+    // Without a configured service, starts the program's own off the interface
+    // thread and keeps it while the window lives; then the deferred check runs.
+    void start_account_service(AppConfig config);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -194,6 +198,7 @@ private:
     bool sign_in_offline_ = false;
     bool sign_in_check_deferred_ = false;
     QTimer sign_in_retry_;
+    std::shared_ptr<LocalAccountService> own_account_service_;
 };
 
 }  // namespace kestrova
