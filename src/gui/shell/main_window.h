@@ -15,6 +15,7 @@
 
 #include "core/config.h"
 #include "core/platform/system_load.h"
+#include "gui/shell/screen_freshness.h"
 #include "gui/shell/screen_index.h"
 #include "gui/study_session/study_session.h"
 #include "vision/face_landmarks.h"
@@ -58,7 +59,8 @@ public:
     void _navigate(ScreenIndex index);
     // Every caption again, after a language change.
     void retranslate_ui();
-    // refresh() of every screen, in stack order.
+    // Every screen whose data is out of date reloads: the shown one now, the others
+    // when they are shown.
     void _refresh_all_views();
     // Applies a theme by name (unknown names: Obsidian) to the whole window.
     void apply_theme(const QString& theme_name);
@@ -137,6 +139,11 @@ private:
     void build_screens();
     void connect_dashboard();
     void _initial_load();
+    // The screen's button checked and the screen in front, its data as it is.
+    void select_screen(ScreenIndex index);
+    // Shows the screen at `position` with its data current: the settings it takes
+    // read again, and the store read only when what it shows changed or the day did.
+    void load_screen(std::size_t position);
     void _update_status_line();
     // The window's own parts in the active theme: frame, glows, sidebar shear, title.
     void style_window(const QString& applied);
@@ -178,6 +185,7 @@ private:
     QFrame* content_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     std::vector<Screen*> screens_;
+    ScreenFreshness freshness_;
     SessionPanel* session_panel_ = nullptr;
     SessionIndicator* session_indicator_ = nullptr;
     std::unique_ptr<HardcoreMode> hardcore_;
