@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "core/auth/local_account_service.h"
 #include "core/auth/supabase_manager.h"
 #include "core/error.h"
+#include "gui/kit/background_job.h"
+#include "gui/shell/account_service_starter.h"
 #include "support/console_capture.h"
 #include "support/fake_openai_server.h"
 #include "support/test_registry.h"
@@ -48,6 +51,8 @@ private Q_SLOTS:
     void configured_service_wins_data();
     void configured_service_wins();
     void sign_in_uses_the_own_service();
+    void started_on_a_job_and_kept_by_the_owner();
+    void an_owner_gone_during_the_start_stops_it();
     void ends_with_the_program_data();
     void ends_with_the_program();
 };
@@ -142,6 +147,56 @@ void OwnAccountServiceTest::sign_in_uses_the_own_service() {
     SupabaseManager manager(AppConfig{});
     QVERIFY(!manager.has_client());
     QVERIFY(capture.text().find("Warning: Supabase credentials not found.") != std::string::npos);
+}
+
+// Started on a worker that ends once the service listens; the process then belongs
+// to the owner's thread, which stops it cleanly when it lets go.
+void OwnAccountServiceTest::started_on_a_job_and_kept_by_the_owner() {
+    ScopedEnvVar url("SUPABASE_URL", std::nullopt);
+    remove_config_file();
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("thread"), QRegularExpression::CaseInsensitiveOption));
+    QObject owner;
+    std::shared_ptr<LocalAccountService> kept;
+    bool settled = false;
+    start_account_service_job(&owner, AppConfig{},
+                              [&](std::shared_ptr<LocalAccountService> service) {
+                                  settled = true;
+                                  kept = std::move(service);
+                              });
+    QVERIFY(!settled);
+    QTRY_VERIFY_WITH_TIMEOUT(settled, 10'000);
+    QVERIFY(kept);
+    QTRY_VERIFY(owner.findChildren<BackgroundJob*>().isEmpty());
+    const std::string address = kept->address().url;
+    QCOMPARE(own_account_service()->url, address);
+    QTest::qWait(100);
+    QVERIFY(answers(address));
+    kept.reset();
+    QVERIFY(!answers(address));
+    QVERIFY(!own_account_service());
+}
+
+// A window closed while its service starts waits for the start and stops the
+// service: no process is left behind and sign-in no longer points at it.
+void OwnAccountServiceTest::an_owner_gone_during_the_start_stops_it() {
+    ScopedEnvVar url("SUPABASE_URL", std::nullopt);
+    remove_config_file();
+    ConsoleCapture capture;
+    bool settled = false;
+    {
+        QObject owner;
+        start_account_service_job(&owner, AppConfig{},
+                                  [&](std::shared_ptr<LocalAccountService>) { settled = true; });
+    }
+    QVERIFY(!settled);
+    QVERIFY(!own_account_service());
+    const std::string marker = "[AccountService] Local account service at ";
+    const std::string text = capture.text();
+    const std::size_t from = text.find(marker);
+    QVERIFY2(from != std::string::npos, text.c_str());
+    const std::size_t start = from + marker.size();
+    QVERIFY(!answers(text.substr(start, text.find('\n', start) - start)));
 }
 
 void OwnAccountServiceTest::ends_with_the_program_data() {

@@ -77,11 +77,13 @@ void SettingsWindowTest::saved_theme_and_peek_key_reach_the_window() {
     for (const char* token : {"obsidian", "accent_blue", "text_main"}) {
         QCOMPARE(COLORS[token], THEMES.at("Daylight")[token]);
     }
-    QCOMPARE(window.study_mode()->_peek_keybind(), QString("ctrl"));
-    QCOMPARE(window.study_mode()->peek_key(), Qt::Key_Control);
     // The screen shows what the file holds.
     QCOMPARE(fixture.settings().general_tab()->theme_box()->currentText(), QString("Daylight"));
     QCOMPARE(window.current_screen(), ScreenIndex::Settings);
+    // Study mode takes the saved key when it is next shown.
+    window._navigate(ScreenIndex::StudyMode);
+    QCOMPARE(window.study_mode()->_peek_keybind(), QString("ctrl"));
+    QCOMPARE(window.study_mode()->peek_key(), Qt::Key_Control);
 }
 
 void SettingsWindowTest::language_switch_renames_the_frame() {

@@ -286,7 +286,7 @@ private Q_SLOTS:
                  QStringLiteral("Write everything you remember.\nHold CTRL to peek (penalty: "
                                 "1pt/sec)."));
         h.config.general.peek_keybind = "meta";
-        view.refresh();
+        view.reread_settings();
         QCOMPARE(view.peek_key(), Qt::Key_Alt);
         QCOMPARE(view.recall_view()->peek_hint_label()->text(), QStringLiteral("Hold ALT to peek"));
     }

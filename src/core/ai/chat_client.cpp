@@ -6,7 +6,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <charconv>
@@ -16,6 +15,7 @@
 #include "core/ai/one_shot_body.h"
 #include "core/ai/unicode_text.h"
 #include "core/json_limits.h"
+#include "core/thread_stop.h"
 
 namespace kestrova {
 
@@ -154,8 +154,7 @@ ChatClient::ChatClient(std::string api_key, std::string base_url, std::chrono::m
 
 std::string ChatClient::complete(const ChatRequest& request) const {
     check_key(api_key_);
-    if (QThread::currentThread()->isInterruptionRequested())
-        throw AiError(AiFailure::Cancelled, CANCELLED_MESSAGE);
+    if (thread_stop_requested()) throw AiError(AiFailure::Cancelled, CANCELLED_MESSAGE);
     const QUrl url = endpoint_url(base_url_);
 
     QNetworkRequest http_request(url);
@@ -188,20 +187,12 @@ std::string ChatClient::complete(const ChatRequest& request) const {
     });
     // The thread's owner may ask it to stop (a window closing): the request is
     // given up at once instead of holding the owner until the deadline.
-    bool cancelled = false;
-    QTimer interruption_check;
-    QObject::connect(&interruption_check, &QTimer::timeout, &loop, [&] {
-        if (!QThread::currentThread()->isInterruptionRequested()) return;
-        cancelled = true;
-        reply->abort();
-    });
-    interruption_check.start(INTERRUPTION_CHECK_MS);
+    const ThreadStopWatch stop_watch([reply] { reply->abort(); });
     deadline.start(timeout_);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
-    interruption_check.stop();
 
-    if (cancelled) throw AiError(AiFailure::Cancelled, CANCELLED_MESSAGE);
+    if (stop_watch.stopped()) throw AiError(AiFailure::Cancelled, CANCELLED_MESSAGE);
     if (timed_out) {
         throw AiError(AiFailure::NoAnswer, "The OpenAI API did not answer within " +
                                                seconds_text(timeout_) + " seconds.");

@@ -21,8 +21,6 @@ inline constexpr const char* DEFAULT_OPENAI_BASE_URL = "https://api.openai.com/v
 
 // What a call says when its thread was asked to stop (QThread::requestInterruption).
 inline constexpr const char* CANCELLED_MESSAGE = "The request to the AI service was cancelled.";
-// How often a waiting call looks whether its thread was asked to stop.
-inline constexpr int INTERRUPTION_CHECK_MS = 50;
 
 // The service's address: OPENAI_BASE_URL when set (self-hosted compatible
 // servers), else the public service.

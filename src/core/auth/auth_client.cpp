@@ -8,13 +8,13 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
 #include "core/error.h"
 #include "core/json_limits.h"
+#include "core/thread_stop.h"
 
 namespace kestrova {
 
@@ -113,7 +113,7 @@ Reply send(const QUrl& url, const std::string& anon_key, const std::string* bear
            const QByteArray* post_body, std::chrono::milliseconds timeout,
            bool any_status = false) {
     check_header_value(anon_key, "sign-in service key");
-    if (QThread::currentThread()->isInterruptionRequested()) throw Error(SIGN_IN_CANCELLED_MESSAGE);
+    if (thread_stop_requested()) throw Error(SIGN_IN_CANCELLED_MESSAGE);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Kestrova/" KESTROVA_VERSION));
@@ -154,22 +154,14 @@ Reply send(const QUrl& url, const std::string& anon_key, const std::string* bear
     QObject::connect(reply, &QNetworkReply::requestSent, &connect_deadline, &QTimer::stop);
     // The thread's owner may be asked to stop (the window closing): the request is
     // given up at once rather than holding the owner until the deadline.
-    bool cancelled = false;
-    QTimer interruption_check;
-    QObject::connect(&interruption_check, &QTimer::timeout, &loop, [&] {
-        if (!QThread::currentThread()->isInterruptionRequested()) return;
-        cancelled = true;
-        reply->abort();
-    });
-    interruption_check.start(AUTH_INTERRUPTION_CHECK_MS);
+    const ThreadStopWatch stop_watch([reply] { reply->abort(); });
     deadline.start(timeout);
     connect_deadline.start(std::min(timeout, AuthClient::CONNECT_TIMEOUT));
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
     connect_deadline.stop();
-    interruption_check.stop();
 
-    if (cancelled) throw Error(SIGN_IN_CANCELLED_MESSAGE);
+    if (stop_watch.stopped()) throw Error(SIGN_IN_CANCELLED_MESSAGE);
     const QString shown = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
     if (timed_out) {
         throw ServiceUnreachable("The sign-in service at " + shown.toStdString() +

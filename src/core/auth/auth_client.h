@@ -17,8 +17,6 @@ namespace kestrova {
 // What a request says when its thread was asked to stop (QThread::requestInterruption).
 inline constexpr const char* SIGN_IN_CANCELLED_MESSAGE =
     "The request to the sign-in service was cancelled.";
-// How often a waiting request looks whether its thread was asked to stop.
-inline constexpr int AUTH_INTERRUPTION_CHECK_MS = 50;
 
 // The service gave no answer at all: nothing listens, the connection failed or
 // timed out, or it said it cannot serve now (502, 503, 504). Unlike a rejected

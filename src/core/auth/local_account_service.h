@@ -46,6 +46,9 @@ public:
     LocalAccountService& operator=(const LocalAccountService&) = delete;
 
     const OwnAccountService& address() const { return address_; }
+    // Hands the process to `thread`'s event loop (called on the thread that started
+    // it), so that the starting thread may end while the service runs on.
+    void move_to_thread(QThread* thread) { process_.moveToThread(thread); }
     qint64 process_id() const { return process_.processId(); }
 
 private:

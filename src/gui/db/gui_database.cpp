@@ -51,7 +51,8 @@ void GUIDatabase::close() {
 }
 
 void GUIDatabase::run_maintenance() {
-    run([](Database& db) { perform_daily_maintenance(db); });
+    write(DataChanges(DataChange::Sessions) | DataChange::Progress,
+          [](Database& db) { perform_daily_maintenance(db); });
 }
 
 // Subjects -------------------------------------------------------------------------
@@ -90,16 +91,18 @@ std::int64_t GUIDatabase::create_subject(const std::string& name,
                                          const std::optional<std::string>& color,
                                          std::int64_t priority) {
     const std::string chosen = color ? *color : SUBJECT_COLORS.front().color.toStdString();
-    return run([&](Database& db) { return db.create_subject(name, chosen, priority); });
+    return write(DataChange::Subjects,
+                 [&](Database& db) { return db.create_subject(name, chosen, priority); });
 }
 
 bool GUIDatabase::update_subject(std::int64_t subject_id, const std::string& name,
                                  const std::optional<std::string>& color) {
-    return run([&](Database& db) { return db.update_subject(subject_id, name, color); });
+    return write(DataChanges(DataChange::Subjects) | DataChange::Cards,
+                 [&](Database& db) { return db.update_subject(subject_id, name, color); });
 }
 
 void GUIDatabase::delete_subject(std::int64_t subject_id) {
-    run([&](Database& db) { db.delete_subject(subject_id); });
+    write(ALL_DATA_CHANGES, [&](Database& db) { db.delete_subject(subject_id); });
 }
 
 // Topics -------------------------------------------------------------------------
@@ -125,7 +128,7 @@ std::optional<Topic> GUIDatabase::get_topic(std::int64_t topic_id) {
 
 std::int64_t GUIDatabase::create_topic(const std::string& subject_name,
                                        const std::string& topic_name) {
-    return run([&](Database& db) {
+    return write(DataChange::Subjects, [&](Database& db) {
         const std::optional<Subject> subject = db.get_subject_by_name(subject_name);
         if (!subject) throw Error("Subject '" + subject_name + "' not found");
         return db.create_topic(subject->id, topic_name);
@@ -133,7 +136,8 @@ std::int64_t GUIDatabase::create_topic(const std::string& subject_name,
 }
 
 void GUIDatabase::delete_topic(std::int64_t topic_id) {
-    run([&](Database& db) { db.delete_topic(topic_id); });
+    write(DataChanges(DataChange::Subjects) | DataChange::Cards,
+          [&](Database& db) { db.delete_topic(topic_id); });
 }
 
 // Cards ----------------------------------------------------------------------------
@@ -170,7 +174,7 @@ std::int64_t GUIDatabase::create_card(const std::string& subject_name,
                                       const std::string& topic_name, const std::string& title,
                                       const std::string& content, const std::string& card_type,
                                       const std::optional<std::vector<std::string>>& key_points) {
-    return run([&](Database& db) {
+    return write(DataChanges(DataChange::Subjects) | DataChange::Cards, [&](Database& db) {
         const std::optional<Subject> subject = db.get_subject_by_name(subject_name);
         if (!subject) throw Error("Subject '" + subject_name + "' not found");
         const std::optional<Topic> topic = db.get_topic_by_name(subject->id, topic_name);
@@ -182,7 +186,8 @@ std::int64_t GUIDatabase::create_card(const std::string& subject_name,
 }
 
 void GUIDatabase::delete_card(std::int64_t card_id) {
-    run([&](Database& db) { db.delete_card(card_id); });
+    write(DataChanges(DataChange::Subjects) | DataChange::Cards,
+          [&](Database& db) { db.delete_card(card_id); });
 }
 
 }  // namespace kestrova

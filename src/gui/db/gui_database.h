@@ -4,12 +4,14 @@
 // addressed by name. Nothing is cached; every call reads the store afresh.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include "core/database/records.h"
 #include "gui/db/database_thread.h"
 #include "gui/db/facade_records.h"
+#include "gui/db/store_changes.h"
 
 namespace kestrova {
 
@@ -31,6 +34,12 @@ public:
     GUIDatabase& operator=(const GUIDatabase&) = delete;
 
     const std::string& db_path() const { return db_path_; }
+
+    // Told after each write, on the interface thread, what it changed.
+    StoreChanges& changes() const { return *changes_; }
+    // How many units this facade has run (reads and writes): tests count the
+    // store's work an action costs.
+    std::uint64_t call_count() const { return call_count_.load(); }
 
     // Life cycle -----------------------------------------------------------------
     void connect();
@@ -159,11 +168,26 @@ private:
     // Runs `unit` with this facade's store as one unit on the database thread.
     template <class Unit>
     auto run(Unit unit) -> decltype(unit(std::declval<Database&>())) {
+        call_count_.fetch_add(1);
         return DatabaseThread::instance().run([this, &unit] { return unit(*db_); });
+    }
+    // The same for a write, whose success is told as `what` changed.
+    template <class Unit>
+    auto write(DataChanges what, Unit unit) -> decltype(unit(std::declval<Database&>())) {
+        if constexpr (std::is_void_v<decltype(unit(std::declval<Database&>()))>) {
+            run(std::move(unit));
+            changes_->tell(what);
+        } else {
+            auto result = run(std::move(unit));
+            changes_->tell(what);
+            return result;
+        }
     }
 
     std::string db_path_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<StoreChanges> changes_ = std::make_unique<StoreChanges>();
+    std::atomic<std::uint64_t> call_count_{0};
 };
 
 // The shared facade of the process, created on the default path and connected on

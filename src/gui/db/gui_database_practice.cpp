@@ -79,7 +79,7 @@ std::vector<DeckSummary> GUIDatabase::get_deck_summaries() {
 }
 
 void GUIDatabase::record_recall_attempt(std::int64_t card_id, int quality) {
-    run([&](Database& db) {
+    write(DataChanges(DataChange::Cards) | DataChange::Progress, [&](Database& db) {
         const std::optional<Card> card = db.get_card(card_id);
         if (!card) return;
         const SM2Result result =
@@ -111,7 +111,8 @@ std::vector<Card> GUIDatabase::get_mcq_cards(const std::optional<std::string>& s
 }
 
 std::int64_t GUIDatabase::increment_card_study_count(std::int64_t card_id) {
-    return run([&](Database& db) { return db.increment_card_study_count(card_id); });
+    return write(DataChange::Cards,
+                 [&](Database& db) { return db.increment_card_study_count(card_id); });
 }
 
 std::vector<RecallHistoryEntry> GUIDatabase::get_recall_history(std::int64_t card_id) {

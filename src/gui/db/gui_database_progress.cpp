@@ -87,7 +87,7 @@ std::int64_t GUIDatabase::create_session(const std::string& session_type,
                                          std::int64_t planned_duration_minutes,
                                          std::optional<std::int64_t> subject_id,
                                          bool eye_tracking_enabled) {
-    return run([&](Database& db) {
+    return write(DataChange::Sessions, [&](Database& db) {
         return db.create_session(session_type, planned_duration_minutes, subject_id, std::nullopt,
                                  eye_tracking_enabled);
     });
@@ -96,13 +96,13 @@ std::int64_t GUIDatabase::create_session(const std::string& session_type,
 void GUIDatabase::end_session(std::int64_t session_id, const std::string& output, double score,
                               bool completed, std::int64_t actual_duration) {
     // Every step commits on its own: a failure leaves the earlier steps in place.
-    run([&](Database& db) {
+    write(DataChanges(DataChange::Sessions) | DataChange::Progress, [&](Database& db) {
         record_session_end(db, session_id, output, score, completed, actual_duration);
     });
 }
 
 void GUIDatabase::finish_study_session(const StudySessionOutcome& outcome) {
-    run([&](Database& db) {
+    write(ALL_DATA_CHANGES, [&](Database& db) {
         sql::Transaction unit(db.connection());
         for (const std::int64_t card_id : outcome.studied_card_ids) {
             db.increment_card_study_count(card_id);
@@ -126,7 +126,7 @@ std::int64_t GUIDatabase::start_session(const std::optional<std::string>& subjec
                                         const std::optional<std::string>& topic_name,
                                         std::int64_t duration_minutes,
                                         const std::string& session_type) {
-    return run([&](Database& db) {
+    return write(DataChange::Sessions, [&](Database& db) {
         const CardSelection selection = resolve_card_selection(db, subject_name, topic_name);
         return db.create_session(session_type, duration_minutes, selection.subject_id,
                                  selection.topic_id, true);
@@ -135,7 +135,7 @@ std::int64_t GUIDatabase::start_session(const std::optional<std::string>& subjec
 
 std::int64_t GUIDatabase::create_study_session(std::int64_t card_id, std::int64_t duration_minutes,
                                                bool eye_tracking) {
-    return run([&](Database& db) {
+    return write(DataChange::Sessions, [&](Database& db) {
         const std::optional<Card> card = db.get_card(card_id);
         if (!card) throw Error("Card " + std::to_string(card_id) + " not found");
         return db.create_session("study_mode", duration_minutes, card->subject_id, card->topic_id,
@@ -147,7 +147,7 @@ void GUIDatabase::record_eye_tracking_event(std::int64_t session_id, const std::
                                             const std::optional<std::string>& details) {
     std::optional<nlohmann::ordered_json> gaze;
     if (details) gaze = nlohmann::ordered_json{{"details", *details}};
-    run([&](Database& db) {
+    write(DataChange::Sessions, [&](Database& db) {
         db.log_eye_tracking_event(session_id, event_type, std::nullopt, gaze);
     });
 }
@@ -171,7 +171,7 @@ std::int64_t GUIDatabase::get_total_xp() {
 }
 
 void GUIDatabase::update_daily_xp_goal(std::int64_t goal) {
-    run([&](Database& db) { db.update_daily_xp_goal(goal); });
+    write(DataChange::Progress, [&](Database& db) { db.update_daily_xp_goal(goal); });
 }
 
 StreakData GUIDatabase::get_streak_data() {
@@ -196,11 +196,12 @@ std::vector<Habit> GUIDatabase::list_habits() {
 }
 
 void GUIDatabase::complete_manual_habit(std::int64_t habit_id) {
-    run([&](Database& db) { db.complete_manual_habit(habit_id); });
+    write(DataChange::Progress, [&](Database& db) { db.complete_manual_habit(habit_id); });
 }
 
 void GUIDatabase::update_habit_progress(const std::string& action_type, std::int64_t increment) {
-    run([&](Database& db) { db.update_habit_progress(action_type, increment); });
+    write(DataChange::Progress,
+          [&](Database& db) { db.update_habit_progress(action_type, increment); });
 }
 
 }  // namespace kestrova

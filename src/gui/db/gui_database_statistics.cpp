@@ -101,13 +101,14 @@ std::vector<PartStats> GUIDatabase::get_all_part_stats_for_card(std::int64_t car
 
 void GUIDatabase::update_part_stats(std::int64_t card_id, std::int64_t part_index,
                                     std::int64_t total_parts, double score) {
-    run([&](Database& db) { db.update_part_stats(card_id, part_index, total_parts, score); });
+    write(DataChange::Cards,
+          [&](Database& db) { db.update_part_stats(card_id, part_index, total_parts, score); });
 }
 
 std::int64_t GUIDatabase::create_mcq_history(
     const std::string& title, std::int64_t total, std::int64_t correct, std::int64_t incorrect,
     const std::optional<nlohmann::ordered_json>& questions) {
-    return run([&](Database& db) {
+    return write(DataChange::Progress, [&](Database& db) {
         return db.create_mcq_history(title, total, correct, incorrect, questions);
     });
 }

@@ -1,35 +1,26 @@
 // Starts the program's own account service without holding up the window: the
-// service is started, waited for and finally stopped on a thread of its own, whose
-// event loop keeps the service's process while the program runs.
+// service is started and waited for on a worker, then handed to the owner's thread,
+// whose event loop keeps the service's process while the program runs.
 #pragma once
 
-#include <QThread>
+#include <functional>
 #include <memory>
 
 #include "core/config.h"
+
+class QObject;
 
 namespace kestrova {
 
 class LocalAccountService;
 
-class AccountServiceStarter : public QThread {
-    Q_OBJECT
+// Called on the owner's thread once the service listens and is registered, or was
+// not wanted or could not start (then empty): either way sign-in can be asked now.
+// The receiver keeps the service; dropping it stops the service.
+using AccountServiceSettled = std::function<void(std::shared_ptr<LocalAccountService>)>;
 
-public:
-    explicit AccountServiceStarter(AppConfig config, QObject* parent = nullptr);
-    // Stops the service (when it started) and waits for the thread.
-    ~AccountServiceStarter() override;
-
-Q_SIGNALS:
-    // The service listens and is registered, or it was not wanted or could not start:
-    // either way sign-in can be asked now.
-    void settled();
-
-protected:
-    void run() override;
-
-private:
-    AppConfig config_;
-};
+// A job of `owner`'s: when the owner goes first, the start is waited for and the
+// service stopped, so that no child process outlives the program.
+void start_account_service_job(QObject* owner, AppConfig config, AccountServiceSettled settled);
 
 }  // namespace kestrova

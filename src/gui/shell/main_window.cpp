@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/clock.h"
 #include "core/console.h"
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"
@@ -138,7 +139,8 @@ void MainWindow::build_ui() {
     setCentralWidget(central);
 
     build_screens();
-    _navigate(ScreenIndex::Dashboard);
+    // Its data comes with the start-up's deferred load.
+    select_screen(ScreenIndex::Dashboard);
 }
 
 QWidget* MainWindow::build_sidebar() {
@@ -256,6 +258,13 @@ void MainWindow::build_screens() {
     add(new RecallView(db_, stack_));
     add(new AnalyticsView(db_, stack_));
     connect_settings(add(new SettingsView(db_, config_, stack_)));
+    for (Screen* built : screens_) freshness_.add(built->shows());
+    // The library and study mode read the store as they are built.
+    for (ScreenIndex built : {ScreenIndex::Library, ScreenIndex::StudyMode}) {
+        freshness_.loaded(static_cast<std::size_t>(stack_position(built)), clock::today());
+    }
+    connect(&db_->changes(), &StoreChanges::changed, this,
+            [this](DataChanges what) { freshness_.changed(what); });
 }
 
 void MainWindow::connect_dashboard() {
@@ -287,17 +296,30 @@ void MainWindow::_navigate(ScreenIndex index) {
         nav_buttons_[static_cast<size_t>(stack_position(current_screen()))]->setChecked(true);
         return;
     }
+    select_screen(index);
+    load_screen(static_cast<std::size_t>(stack_position(index)));
+}
+
+void MainWindow::select_screen(ScreenIndex index) {
     const int position = stack_position(index);
     for (int i = 0; i < SCREEN_COUNT; ++i)
         nav_buttons_[static_cast<size_t>(i)]->setChecked(i == position);
     // The icons follow the stack: coloured after it has moved to the opened screen.
     stack_->setCurrentIndex(position);
     colour_nav_icons();
-    screens_[static_cast<size_t>(position)]->refresh();
+}
+
+void MainWindow::load_screen(std::size_t position) {
+    Screen* shown = screens_[position];
+    shown->reread_settings();
+    const std::string today = clock::today();
+    if (!freshness_.wants_load(position, today)) return;
+    shown->refresh();
+    freshness_.loaded(position, today);
 }
 
 void MainWindow::_refresh_all_views() {
-    for (Screen* screen : screens_) screen->refresh();
+    load_screen(static_cast<std::size_t>(stack_position(current_screen())));
 }
 
 void MainWindow::retranslate_ui() {
@@ -321,8 +343,8 @@ void MainWindow::_initial_load() {
         console::print(console::Category::App,
                        "[MainWindow] Daily maintenance failed: ", error.what());
     }
-    // The other screens load when they are opened: every navigation refreshes its screen.
-    screens_[static_cast<size_t>(stack_position(current_screen()))]->refresh();
+    // The other screens load when they are first opened.
+    load_screen(static_cast<std::size_t>(stack_position(current_screen())));
     _update_sidebar_stats();
 }
 
@@ -370,10 +392,10 @@ void MainWindow::apply_theme(const QString& theme_name) {
     const QString applied = activate_theme(theme_name);
     setStyleSheet(get_theme_qss(applied));
     config_.general.design = applied.toStdString();
-    _refresh_all_views();
+    // Restyling only: no screen reads the store again.
     style_window(applied);
     update_themed_children(this);
-    _navigate(current_screen());
+    colour_nav_icons();
 }
 
 void MainWindow::style_window(const QString& applied) {

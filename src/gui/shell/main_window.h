@@ -15,6 +15,7 @@
 
 #include "core/config.h"
 #include "core/platform/system_load.h"
+#include "gui/shell/screen_freshness.h"
 #include "gui/shell/screen_index.h"
 #include "gui/study_session/study_session.h"
 #include "vision/face_landmarks.h"
@@ -31,6 +32,7 @@ class GUIDatabase;
 class HardcoreMode;
 class PeakGlowOverlay;
 class I18N;
+class LocalAccountService;
 class LoginOverlay;
 class SupabaseManager;
 enum class SessionCheck;
@@ -57,7 +59,8 @@ public:
     void _navigate(ScreenIndex index);
     // Every caption again, after a language change.
     void retranslate_ui();
-    // refresh() of every screen, in stack order.
+    // Every screen whose data is out of date reloads: the shown one now, the others
+    // when they are shown.
     void _refresh_all_views();
     // Applies a theme by name (unknown names: Obsidian) to the whole window.
     void apply_theme(const QString& theme_name);
@@ -119,6 +122,9 @@ public:
     // The start-up's own check comes later (once the program's account service
     // listens): the window then does not start one by itself.
     void defer_sign_in_check() { sign_in_check_deferred_ = true; }
+    // Without a configured service, starts the program's own off the interface
+    // thread and keeps it while the window lives; then the deferred check runs.
+    void start_account_service(AppConfig config);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -133,6 +139,11 @@ private:
     void build_screens();
     void connect_dashboard();
     void _initial_load();
+    // The screen's button checked and the screen in front, its data as it is.
+    void select_screen(ScreenIndex index);
+    // Shows the screen at `position` with its data current: the settings it takes
+    // read again, and the store read only when what it shows changed or the day did.
+    void load_screen(std::size_t position);
     void _update_status_line();
     // The window's own parts in the active theme: frame, glows, sidebar shear, title.
     void style_window(const QString& applied);
@@ -174,6 +185,7 @@ private:
     QFrame* content_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     std::vector<Screen*> screens_;
+    ScreenFreshness freshness_;
     SessionPanel* session_panel_ = nullptr;
     SessionIndicator* session_indicator_ = nullptr;
     std::unique_ptr<HardcoreMode> hardcore_;
@@ -194,6 +206,7 @@ private:
     bool sign_in_offline_ = false;
     bool sign_in_check_deferred_ = false;
     QTimer sign_in_retry_;
+    std::shared_ptr<LocalAccountService> own_account_service_;
 };
 
 }  // namespace kestrova

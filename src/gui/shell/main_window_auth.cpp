@@ -3,11 +3,13 @@
 #include <QPushButton>
 #include <exception>
 
+#include "core/auth/local_account_service.h"
 #include "core/auth/supabase_manager.h"
 #include "core/console.h"
 #include "gui/kit/run_job_once.h"
 #include "gui/kit/widgets/custom_title_bar.h"
 #include "gui/login/login_overlay.h"
+#include "gui/shell/account_service_starter.h"
 #include "gui/shell/main_window.h"
 
 namespace kestrova {
@@ -18,6 +20,14 @@ bool MainWindow::sign_in_check_wanted() {
 
 SupabaseManager& MainWindow::sign_in_service() const {
     return supabase_ ? *supabase_ : get_supabase_manager();
+}
+
+void MainWindow::start_account_service(AppConfig config) {
+    start_account_service_job(this, std::move(config),
+                              [this](std::shared_ptr<LocalAccountService> service) {
+                                  own_account_service_ = std::move(service);
+                                  if (sign_in_check_wanted()) _check_auth();
+                              });
 }
 
 void MainWindow::_check_auth() {

@@ -1,7 +1,7 @@
 // The main window after the settings were saved: the configuration it shares with
-// study mode and the practice screens is read again, the saved theme applied and
-// every screen refreshed (study mode takes its peek key from the refreshed record);
-// and after a sign-out, the lock screen.
+// study mode and the practice screens is read again and the saved theme applied;
+// no screen reads the store again for it (study mode takes its peek key from the
+// record when it is next shown). After a sign-out, the lock screen.
 #include "core/auth/supabase_manager.h"
 #include "core/config.h"
 #include "gui/dialogs/message_box.h"
@@ -46,7 +46,6 @@ void MainWindow::_on_settings_changed() {
     // Assigned in place: study mode and the practice screens hold this record's address.
     config_ = load_config();
     apply_theme(QString::fromStdString(config_.general.design));
-    _refresh_all_views();
 }
 
 }  // namespace kestrova

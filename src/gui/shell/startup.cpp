@@ -12,7 +12,6 @@
 #include "core/instance_control.h"
 #include "core/paths.h"
 #include "gui/dialogs/message_box.h"
-#include "gui/shell/account_service_starter.h"
 #include "gui/shell/kestrova_application.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/runtime_error_report.h"
@@ -91,9 +90,9 @@ int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> con
         config ? std::string() : describe_config_issues(load_config_checked());
 
     // Sign-in needs a service: without a configured one, the program's own, which
-    // stops with it (declared before the window, so it outlives it). It starts once
-    // the window is shown; the sign-in check waits for it.
-    AccountServiceStarter own_service(config ? *config : load_config());
+    // the window keeps and stops when it goes. It starts once the window is shown;
+    // the sign-in check waits for it.
+    AppConfig service_config = config ? *config : load_config();
 
     MainWindow window(db, std::move(config));
     window.defer_sign_in_check();
@@ -103,10 +102,9 @@ int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> con
     } else {
         window.show();
     }
-    QObject::connect(&own_service, &AccountServiceStarter::settled, &window, [&window] {
-        if (MainWindow::sign_in_check_wanted()) window._check_auth();
+    QTimer::singleShot(0, &window, [&window, service_config = std::move(service_config)] {
+        window.start_account_service(service_config);
     });
-    QTimer::singleShot(0, &window, [&own_service] { own_service.start(); });
     if (!config_issues.empty()) {
         QTimer::singleShot(0, &window, [&window, config_issues] {
             MessageBox::warning(&window, QStringLiteral("Settings Ignored"),

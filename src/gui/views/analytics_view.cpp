@@ -226,14 +226,17 @@ void AnalyticsView::show_daily_charts(int days) {
         sessions = minutes = QList<double>(CHART_DAYS, 0.0);
         labels = QStringList(CHART_DAYS, QStringLiteral("-"));
     }
-    sessions_chart_->set_bar_color(COLORS["accent_cyan"]);
-    minutes_chart_->set_bar_color(COLORS["state_success"]);
     sessions_chart_->set_values(sessions, labels);
     minutes_chart_->set_values(minutes, labels);
 }
 
 void AnalyticsView::show_subject_times(int days) {
-    const std::vector<SubjectTime> subjects = db_->get_time_by_subject(days);
+    subject_times_ = db_->get_time_by_subject(days);
+    draw_subject_times();
+}
+
+void AnalyticsView::draw_subject_times() {
+    const std::vector<SubjectTime>& subjects = subject_times_;
     double total = 0;
     for (const SubjectTime& subject : subjects) total += subject.minutes;
 
@@ -282,6 +285,9 @@ void AnalyticsView::update_theme() {
     for (QLabel* label : findChildren<QLabel*>(QStringLiteral("sectionHeader"))) {
         label->setStyleSheet(heading);
     }
+    sessions_chart_->set_bar_color(COLORS["accent_cyan"]);
+    minutes_chart_->set_bar_color(COLORS["state_success"]);
+    draw_subject_times();
     update_themed_children(this);
     update();
 }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "gui/db/facade_records.h"
 #include "gui/views/analytics/pro_heatmap.h"
@@ -62,6 +63,8 @@ private:
     void show_summary(int days);
     void show_daily_charts(int days);
     void show_subject_times(int days);
+    // The legend and the bar of the subject times last read, in the theme's colours.
+    void draw_subject_times();
 
     GUIDatabase* db_;
     QWidget* header_panel_ = nullptr;
@@ -78,6 +81,7 @@ private:
     ProBarChart* minutes_chart_ = nullptr;
     SubjectTimeBar* subject_bar_ = nullptr;
     QGridLayout* legend_ = nullptr;
+    std::vector<SubjectTime> subject_times_;  // as last read
 };
 
 }  // namespace kestrova

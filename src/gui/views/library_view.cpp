@@ -247,6 +247,16 @@ void LibraryView::update_theme() {
     status_label_->setStyleSheet(themed_sheet(QStringLiteral(
         "color: @accent_cyan; font-family: @font_family_mono; font-size: @size_small;"
         " letter-spacing: 1px; background: transparent;")));
+    // The cards and rows carry the colours they were built with: built again from
+    // what was last read, without reading the store.
+    if (grid_palette_ && *grid_palette_ != COLORS) {
+        grid_stale_ = true;
+        if (isVisible()) build_grid();
+    }
+    if (rows_palette_ && *rows_palette_ != COLORS) {
+        build_document_rows();
+        if (previewed_card_id_) select_document(*previewed_card_id_);
+    }
     update();
 }
 
@@ -314,9 +324,10 @@ void LibraryView::load_subjects() {
                              static_cast<int>(documents.study_text),
                              static_cast<int>(documents.mcq)});
         }
-        // The main window refreshes every screen at start-up and after each change;
-        // a grid that would come out the same is kept rather than built again. Built
-        // again, every card would be visible, so the kept ones are shown too.
+        // A reload after a change elsewhere (a document studied, a card graded) often
+        // finds the same subjects: a grid that would come out the same is kept rather
+        // than built again. Built again, every card would be visible, so the kept ones
+        // are shown too.
         if (grid_palette_ && *grid_palette_ == COLORS && tiles == shown_tiles_) {
             grid_stale_ = false;
             for (const SubjectEntry& entry : subject_entries_) entry.card->setVisible(true);
@@ -441,6 +452,8 @@ void LibraryView::reset_sidebar() {
     selected_subject_name_.clear();
     clear_layout(document_list_);
     document_entries_.clear();
+    listed_documents_.clear();
+    rows_palette_.reset();
     preview_->show_empty();
     recall_history_->hide();
     previewed_card_id_.reset();
@@ -478,19 +491,12 @@ void LibraryView::show_documents() {
     recall_history_->hide();
     previewed_card_id_.reset();
 
-    QWidget* list_container = document_list_->parentWidget();
     try {
-        const std::vector<CardListing> documents =
+        listed_documents_ =
             db_.list_documents(selected_subject_name_.toStdString(), LIBRARY_DOCUMENT_TYPES);
-        if (documents.empty()) {
-            document_list_->addWidget(
-                placeholder_label(QStringLiteral("NO_DOCUMENTS_LOADED"), list_container));
-            keep_first_row_in_sight();
-            return;
-        }
-        for (const CardListing& document : documents) add_document_row(document, list_container);
-        document_list_->addStretch();
-        keep_first_row_in_sight();
+        const std::vector<CardListing>& documents = listed_documents_;
+        build_document_rows();
+        if (documents.empty()) return;
         // The first document is selected as a click would; its preview reads the
         // card, and a PDF's page count is taken from that read.
         _on_document_clicked(documents.front().id);
@@ -505,6 +511,23 @@ void LibraryView::show_documents() {
     } catch (const std::exception& e) {
         console::print(console::Category::Library, "Preview Error: ", e.what());
     }
+}
+
+void LibraryView::build_document_rows() {
+    clear_layout(document_list_);
+    document_entries_.clear();
+    rows_palette_ = COLORS;
+    QWidget* list_container = document_list_->parentWidget();
+    if (listed_documents_.empty()) {
+        document_list_->addWidget(
+            placeholder_label(QStringLiteral("NO_DOCUMENTS_LOADED"), list_container));
+    } else {
+        for (const CardListing& document : listed_documents_) {
+            add_document_row(document, list_container);
+        }
+        document_list_->addStretch();
+    }
+    keep_first_row_in_sight();
 }
 
 void LibraryView::add_document_row(const CardListing& document, QWidget* list_container) {

@@ -47,6 +47,9 @@ public:
 
     // Reloads the subject grid and, when a subject is selected, its documents.
     void refresh() override;
+    DataChanges shows() const override {
+        return DataChanges(DataChange::Subjects) | DataChange::Cards;
+    }
     void update_theme() override;
 
     std::optional<qint64> selected_subject_id() const { return selected_subject_id_; }
@@ -111,6 +114,8 @@ private:
     void ensure_grid() const;
     void _on_subject_clicked(qint64 subject_id, const QString& name);
     void show_documents();
+    // The rows of the documents last listed, in the theme's colours.
+    void build_document_rows();
     void reset_sidebar();
     void keep_first_row_in_sight();
     void _on_document_clicked(qint64 card_id);
@@ -161,6 +166,8 @@ private:
     QVBoxLayout* document_list_ = nullptr;
     QScrollArea* document_scroll_ = nullptr;
     std::vector<DocumentEntry> document_entries_;
+    std::vector<CardListing> listed_documents_;  // as last read
+    std::optional<Palette> rows_palette_;        // the palette the rows were built with
     QPushButton* upload_btn_ = nullptr;
 
     // Pages per PDF card id. A card's content never changes, and an id is given again

@@ -70,6 +70,7 @@ public:
     // Nothing to reload: the history is read when the screen is built and after each
     // quiz, and no other screen writes it.
     void refresh() override {}
+    DataChanges shows() const override { return {}; }
 
 public Q_SLOTS:
     void update_theme() override;

@@ -59,7 +59,6 @@ void RecallView::refresh() {
             console::print(console::Category::Recall, "Error loading decks: ", e.what());
         }
     }
-    update_theme();
 }
 
 void RecallView::_start_practice() {

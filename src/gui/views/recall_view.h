@@ -41,6 +41,9 @@ public:
 public Q_SLOTS:
     // Reloads the deck tree; a run in progress is left as it is.
     void refresh() override;
+    DataChanges shows() const override {
+        return DataChanges(DataChange::Subjects) | DataChange::Cards;
+    }
     void update_theme() override;
 
 protected:

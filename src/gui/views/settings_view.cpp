@@ -178,7 +178,6 @@ void SettingsView::refresh() {
     for (SettingsTab* tab : tabs_) tab->load(config_);
     loaded_theme_ = config_.general.design;
     loaded_language_ = config_.general.language;
-    update_theme();
 }
 
 void SettingsView::update_theme() {

@@ -60,6 +60,9 @@ public:
 public Q_SLOTS:
     // Reads the file afresh and sets every control from it; unsaved edits are dropped.
     void refresh() override;
+    // Nothing of the store: the file is read again each time the screen is shown.
+    DataChanges shows() const override { return {}; }
+    void reread_settings() override { refresh(); }
     void update_theme() override;
     // The captions that come from the language file.
     void retranslate_ui() override;

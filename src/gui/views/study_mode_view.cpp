@@ -137,7 +137,6 @@ void StudyModeView::connect_session() {
 // Catalogue ---------------------------------------------------------------------
 
 void StudyModeView::refresh() {
-    read_peek_keybind();
     if (!db_) return;
     std::vector<std::string> names;
     try {

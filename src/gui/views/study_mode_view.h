@@ -53,7 +53,13 @@ public:
 
     // Peek key and instructions from the configuration, the subject chooser and the
     // document list for all subjects; the document selection is lost.
+    // The subjects and documents to choose from.
     void refresh() override;
+    DataChanges shows() const override {
+        return DataChanges(DataChange::Subjects) | DataChange::Cards;
+    }
+    // The peek binding and its instructions.
+    void reread_settings() override { read_peek_keybind(); }
     void update_theme() override;
 
     StudySession& session() const { return *session_; }

@@ -1,0 +1,25 @@
+#include "gui/shell/screen_freshness.h"
+
+namespace kestrova {
+
+void ScreenFreshness::add(DataChanges shows) { entries_.push_back({shows, true, std::string()}); }
+
+void ScreenFreshness::changed(DataChanges what) {
+    for (Entry& entry : entries_) {
+        if (entry.shows & what) entry.stale = true;
+    }
+}
+
+bool ScreenFreshness::wants_load(std::size_t screen, const std::string& today) const {
+    const Entry& entry = entries_.at(screen);
+    if (!entry.shows) return false;
+    return entry.stale || entry.loaded_on != today;
+}
+
+void ScreenFreshness::loaded(std::size_t screen, const std::string& today) {
+    Entry& entry = entries_.at(screen);
+    entry.stale = false;
+    entry.loaded_on = today;
+}
+
+}  // namespace kestrova
