@@ -375,7 +375,12 @@ void StudySelectionView::refresh_cameras() {
     stop_preview();
     cameras_probed_ = true;
     cameras_probed_enabled_ = load_config().eyetrack.camera_enabled;
-    const std::vector<int> cameras = CameraWorker::get_available_cameras();
+    std::vector<int> cameras;
+    try {
+        cameras = CameraWorker::get_available_cameras();
+    } catch (const std::exception& error) {
+        show_camera_error(QString::fromUtf8(error.what()));
+    }
     {
         const QSignalBlocker blocker(camera_combo_);
         camera_combo_->clear();
@@ -403,14 +408,25 @@ void StudySelectionView::apply_camera_setting(bool camera_enabled) {
                                          mirror_camera_check_, show_overlay_check_}) {
         control->setVisible(camera_enabled);
     }
+    camera_disabled_label_->setText(QStringLiteral("CAMERA_SYSTEM_DISABLED_GLOBALLY"));
     camera_disabled_label_->setVisible(!camera_enabled);
+}
+
+void StudySelectionView::show_camera_error(const QString& message) {
+    console::print(console::Category::Study, message.toStdString());
+    camera_disabled_label_->setText(message);
+    camera_disabled_label_->setVisible(true);
 }
 
 void StudySelectionView::restart_preview() {
     const QVariant camera = camera_combo_->currentData();
     stop_preview();
     if (!camera.isValid() || camera.toInt() < 0) return;
-    feed_.start(camera.toInt(), mirror_camera_check_->isChecked());
+    try {
+        feed_.start(camera.toInt(), mirror_camera_check_->isChecked());
+    } catch (const std::exception& error) {
+        show_camera_error(QString::fromUtf8(error.what()));
+    }
 }
 
 void StudySelectionView::stop_preview() {

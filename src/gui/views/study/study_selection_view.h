@@ -110,6 +110,8 @@ private:
 
     void apply_camera_setting(bool camera_enabled);
     void restart_preview();
+    // Camera support that cannot be loaded: said where the camera controls are.
+    void show_camera_error(const QString& message);
     void save_show_overlay(bool show);
     void track_selection(const QItemSelection& selected, const QItemSelection& deselected);
     // Hides the rows that are not due while the filter is on; a hidden row leaves the
