@@ -79,7 +79,7 @@ BiometricLinkCard::BiometricLinkCard(QWidget* parent) : QFrame(parent), DepthWid
 }
 
 void BiometricLinkCard::start_tracking() {
-    last_drawn_.reset();
+    pacer_.reset();
     picture_label_->hide();
     radar_->show();
 }
@@ -109,12 +109,10 @@ void BiometricLinkCard::update_frame(const cv::Mat& frame) {
 
 bool BiometricLinkCard::show_camera_frame(const cv::Mat& frame, const FaceLandmarks& landmarks,
                                           Clock::time_point now) {
-    if (last_drawn_ && now - *last_drawn_ < MIN_FRAME_INTERVAL && now >= *last_drawn_) {
-        return false;
-    }
+    if (!pacer_.due(now)) return false;
     const QImage picture = fitted_frame_image(frame, picture_area_->size());
     if (picture.isNull()) return false;
-    last_drawn_ = now;
+    pacer_.drawn(now);
     show_picture_area();
     picture_label_->setPixmap(QPixmap::fromImage(picture));
     if (landmarks.detected) {

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <QFrame>
-#include <chrono>
-#include <optional>
 
 #include "gui/kit/depth_widget_mixin.h"
+#include "gui/kit/frame_pacer.h"
 #include "gui/kit/themed.h"
 #include "vision/face_landmarks.h"
 
@@ -37,11 +36,10 @@ public:
     // A camera frame, made small to fit the card first.
     void update_frame(const cv::Mat& frame);
 
-    using Clock = std::chrono::steady_clock;
+    using Clock = FramePacer::Clock;
     // A running camera's frame and the face found in it (the readouts move when one
-    // was found). Drawn at most about ten times a second: a frame that comes sooner
-    // after the last drawn one is left out, as redrawing the card (and the shadow
-    // under it) for every camera frame costs more than the eye gains. True when drawn.
+    // was found). Drawn at most about ten times a second (FramePacer): a frame that
+    // comes sooner after the last drawn one is left out. True when drawn.
     bool show_camera_frame(const cv::Mat& frame, const FaceLandmarks& landmarks,
                            Clock::time_point now = Clock::now());
 
@@ -61,11 +59,8 @@ protected:
 private:
     void show_picture_area();
 
-    // Frames closer than this to the last drawn one are left out.
-    static constexpr std::chrono::milliseconds MIN_FRAME_INTERVAL{90};
-
     QWidget* picture_area_;
-    std::optional<Clock::time_point> last_drawn_;
+    FramePacer pacer_;
     QLabel* picture_label_;
     CalibrationRadar* radar_;
 };

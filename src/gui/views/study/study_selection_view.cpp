@@ -432,6 +432,7 @@ void StudySelectionView::restart_preview() {
 void StudySelectionView::stop_preview() {
     preview_delay_.stop();  // a start still pending would undo the stop
     feed_.stop();
+    preview_pacer_.reset();
     expansion_->stop();
     camera_preview_->hide();
     camera_preview_->setFixedHeight(0);
@@ -440,6 +441,8 @@ void StudySelectionView::stop_preview() {
 }
 
 void StudySelectionView::_show_preview_frame(const cv::Mat& frame) {
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    if (!preview_pacer_.due(now)) return;
     try {
         const QImage image = frame_to_image(frame);
         if (image.isNull()) throw Error("the frame is not a colour picture");
@@ -450,6 +453,7 @@ void StudySelectionView::_show_preview_frame(const cv::Mat& frame) {
         }
         const QSize size = camera_preview_->size();
         if (!size.isEmpty()) camera_preview_->setPixmap(covering_pixmap(image, size));
+        preview_pacer_.drawn(now);
     } catch (const std::exception& error) {
         console::print(console::Category::Study, "Preview frame error: ", error.what());
     }

@@ -13,6 +13,7 @@
 
 #include "core/database/records.h"
 #include "gui/kit/camera_feed.h"
+#include "gui/kit/frame_pacer.h"
 #include "gui/kit/themed.h"
 #include "gui/views/study/study_session_config.h"
 
@@ -154,6 +155,8 @@ private:
     AssetRowDelegate* row_delegate_ = nullptr;
     QPushButton* start_btn_ = nullptr;
     QTimer preview_delay_;
+    // The preview is drawn about ten times a second, not at the camera's rate.
+    FramePacer preview_pacer_;
 
     // Stops a preview still running when the screen goes, so no camera thread outlives it.
     CameraFeed feed_{this, [this](const cv::Mat& frame, bool, const FaceLandmarks&) {
