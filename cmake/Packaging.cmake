@@ -1,12 +1,15 @@
 # `cpack -G DEB` in the build folder makes an installable Debian package: the program,
 # the account service it starts when no hosted one is configured, the PDF reader it
-# starts for each previewed PDF, and its resources folder in /usr/lib/kestrova (it
-# looks for all three beside itself), a `kestrova` command, a desktop entry, an icon and AppStream metadata. Library dependencies are
-# read off the programs by dpkg-shlibdeps.
+# starts for each previewed PDF, the camera module it loads the first time a camera is
+# used, and its resources folder in /usr/lib/kestrova (it looks for all four beside
+# itself), a `kestrova` command, a desktop entry, an icon and AppStream metadata.
+# Library dependencies are read off the programs and the module by dpkg-shlibdeps.
 include(GNUInstallDirs)
 
 set(KESTROVA_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/kestrova)
 install(TARGETS kestrova kestrova_account_service kestrova_pdf_reader RUNTIME DESTINATION ${KESTROVA_INSTALL_DIR})
+# The camera module, loaded from beside the program the first time a camera is used.
+install(TARGETS kestrova_camera LIBRARY DESTINATION ${KESTROVA_INSTALL_DIR})
 install(DIRECTORY ${KESTROVA_BIN_DIR}/resources DESTINATION ${KESTROVA_INSTALL_DIR})
 
 file(CREATE_LINK ../${KESTROVA_INSTALL_DIR}/kestrova ${CMAKE_BINARY_DIR}/kestrova-command SYMBOLIC)

@@ -12,11 +12,19 @@ package="$(ls "$PWD"/build/kestrova_*.deb)"
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --reinstall "$package" >/dev/null
 echo "[package] installed $(basename "$package")"
 
-# The account service and the PDF reader beside the program, and metadata software centres accept.
+# The account service, the PDF reader and the camera module beside the program, and metadata
+# software centres accept.
 [ -x /usr/lib/kestrova/kestrova_account_service ] || {
   echo "[package] the account service is not installed beside the program"; exit 1; }
 [ -x /usr/lib/kestrova/kestrova_pdf_reader ] || {
   echo "[package] the PDF reader is not installed beside the program"; exit 1; }
+# The camera module the program loads on first camera use, with every library it needs.
+[ -f /usr/lib/kestrova/kestrova_camera.so ] || {
+  echo "[package] the camera module is not installed beside the program"; exit 1; }
+if ldd /usr/lib/kestrova/kestrova_camera.so | grep -q "not found"; then
+  echo "[package] the camera module's libraries are not all installed"
+  ldd /usr/lib/kestrova/kestrova_camera.so | grep "not found"; exit 1
+fi
 appstreamcli validate --no-net /usr/share/metainfo/io.kestrova.Kestrova.metainfo.xml >/dev/null || {
   echo "[package] the AppStream metadata does not validate"
   appstreamcli validate --no-net /usr/share/metainfo/io.kestrova.Kestrova.metainfo.xml; exit 1; }

@@ -1,50 +1,89 @@
 #include "vision/camera_source.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <string>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <QLibrary>
+#include <QString>
+
+#include "core/paths.h"
 
 namespace kestrova {
 namespace {
 
-std::atomic<int> open_attempts{0};
+#ifdef _WIN32
+constexpr const char* CAMERA_MODULE_FILE = "kestrova_camera.dll";
+#else
+constexpr const char* CAMERA_MODULE_FILE = "kestrova_camera.so";
+#endif
 
-std::string recorded_camera(int index) {
-    const char* video = std::getenv("KESTROVA_CAMERA_VIDEO");
-    return index == 0 && video && *video ? std::string(video) : std::string();
+struct LoadedModules {
+    std::mutex mutex;
+    std::map<std::string, CameraDevices*> by_path;
+    CameraDevices* last_loaded = nullptr;
+};
+
+LoadedModules& loaded_modules() {
+    static LoadedModules modules;
+    return modules;
+}
+
+CameraSupport load_failure(const std::string& reason) {
+    return {nullptr, "camera support could not be loaded: " + reason};
+}
+
+CameraSupport open_module(const std::string& path) {
+    // Never unloaded (a camera thread may still run in it), so owned by no one.
+    auto* library = new QLibrary(QString::fromStdString(path));
+    if (!library->load()) {
+        const std::string reason = library->errorString().toStdString();
+        delete library;
+        return load_failure(reason);
+    }
+    const auto entry = reinterpret_cast<CameraModuleEntry>(library->resolve(CAMERA_MODULE_ENTRY));
+    if (!entry) return load_failure(path + " is not a camera module of this program");
+    CameraDevices* devices = entry(CAMERA_INTERFACE_VERSION);
+    if (!devices) return load_failure(path + " belongs to another version of the program");
+    return {devices, {}};
 }
 
 }  // namespace
 
-std::vector<int> camera_backends() {
-#ifdef _WIN32
-    return {cv::CAP_DSHOW, cv::CAP_MSMF, cv::CAP_ANY};
-#else
-    return {cv::CAP_V4L2, cv::CAP_ANY};
-#endif
+std::string camera_module_path() {
+    const char* chosen = std::getenv("KESTROVA_CAMERA_MODULE");
+    if (chosen && *chosen) return chosen;
+    return (executable_dir() / CAMERA_MODULE_FILE).string();
 }
 
-int camera_open_attempts() { return open_attempts.load(); }
-
-bool open_camera(cv::VideoCapture& capture, int index, int backend, cv::Mat& first) {
-    ++open_attempts;
-    try {
-        const std::string video = recorded_camera(index);
-        const bool opened = video.empty() ? capture.open(index, backend)
-                                          : backend == cv::CAP_ANY && capture.open(video);
-        if (opened && capture.read(first) && !first.empty()) return true;
-    } catch (const cv::Exception&) {
-        // A back-end that throws is one that failed: the next one is tried.
+CameraSupport load_camera_module(const std::string& path) {
+    LoadedModules& modules = loaded_modules();
+    const std::lock_guard lock(modules.mutex);
+    if (const auto found = modules.by_path.find(path); found != modules.by_path.end()) {
+        return {found->second, {}};
     }
-    capture.release();
-    return false;
+    // A failure is not kept: the next use tries again (and says why again).
+    CameraSupport support = open_module(path);
+    if (support.devices) {
+        modules.by_path.emplace(path, support.devices);
+        modules.last_loaded = support.devices;
+    }
+    return support;
 }
 
-bool read_frame(cv::VideoCapture& capture, int index, cv::Mat& frame) {
-    if (capture.read(frame) && !frame.empty()) return true;
-    if (recorded_camera(index).empty()) return false;
-    capture.set(cv::CAP_PROP_POS_FRAMES, 0);
-    return capture.read(frame) && !frame.empty();
+CameraSupport camera_support() { return load_camera_module(camera_module_path()); }
+
+bool camera_support_loaded() {
+    LoadedModules& modules = loaded_modules();
+    const std::lock_guard lock(modules.mutex);
+    return modules.last_loaded != nullptr;
+}
+
+int camera_open_attempts() {
+    LoadedModules& modules = loaded_modules();
+    const std::lock_guard lock(modules.mutex);
+    return modules.last_loaded ? modules.last_loaded->open_attempts() : 0;
 }
 
 }  // namespace kestrova

@@ -1,28 +1,36 @@
-// Opening a camera. The back-ends are tried in a fixed order for each camera; a
-// recorded video named by KESTROVA_CAMERA_VIDEO stands in for camera 0, which lets
-// the program run (and be tested) on machines without a webcam.
+// Where the program's camera capture comes from: the camera module (kestrova_camera)
+// beside the program, loaded the first time a camera is listed or opened, so that a
+// start that never shows a camera never loads OpenCV's video I/O and its back-ends.
 #pragma once
 
-#include <vector>
+#include <string>
 
-#include <opencv2/videoio.hpp>
+#include "vision/camera_capture.h"
 
 namespace kestrova {
 
-// The capture back-ends to try, in order, ending with OpenCV's own choice.
-std::vector<int> camera_backends();
+// The loaded module's devices, or why there are none.
+struct CameraSupport {
+    CameraDevices* devices = nullptr;
+    // "camera support could not be loaded: …" when devices is nullptr.
+    std::string error;
+};
 
-// Opens camera `index` with `backend` and reads its first frame into `first`. False,
-// with the capture released, when it does not open or delivers no frame; OpenCV
-// errors count as a failure.
-bool open_camera(cv::VideoCapture& capture, int index, int backend, cv::Mat& first);
+// The module file: KESTROVA_CAMERA_MODULE when set, otherwise the one beside the program.
+std::string camera_module_path();
+
+// Loads the module at `path` (once per path; a loaded module stays for the rest of the
+// process, as camera threads may still run its code).
+CameraSupport load_camera_module(const std::string& path);
+
+// The module at camera_module_path(), loaded on the first call; safe from any thread.
+CameraSupport camera_support();
+
+// Whether camera support has been loaded in this process.
+bool camera_support_loaded();
 
 // How many times this process has tried to open a camera (or its recorded stand-in);
-// opening one is what wakes a webcam and loads OpenCV's capture back-ends.
+// opening one is what wakes a webcam. Loads nothing: 0 while the module is not loaded.
 int camera_open_attempts();
-
-// Reads the next frame of camera `index`; a recorded video starts over at its end, as
-// a camera never runs out of pictures.
-bool read_frame(cv::VideoCapture& capture, int index, cv::Mat& frame);
 
 }  // namespace kestrova

@@ -1,13 +1,13 @@
 #include "vision/camera_worker.h"
 
-#include <algorithm>
-#include <set>
+#include <memory>
 
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "core/config.h"
 #include "core/console.h"
+#include "core/error.h"
 #include "vision/camera_source.h"
 #include "vision/face_tracker.h"
 #include "vision/gaze.h"
@@ -62,19 +62,13 @@ CameraWorker::~CameraWorker() {
 std::vector<int> CameraWorker::get_available_cameras() {
     if (!camera_enabled()) return {};
     prepare_camera_use();
-    std::set<int> found;
+    CameraDevices& devices = loaded_camera_devices();
+    std::vector<int> found;
     for (int index = 0; index < PROBED_CAMERAS; ++index) {
-        for (const int backend : camera_backends()) {
-            cv::VideoCapture capture;
-            cv::Mat frame;
-            if (open_camera(capture, index, backend, frame)) {
-                capture.release();
-                found.insert(index);
-                break;
-            }
-        }
+        cv::Mat frame;
+        if (devices.open(index, frame)) found.push_back(index);
     }
-    return {found.begin(), found.end()};
+    return found;
 }
 
 bool CameraWorker::stop() {
@@ -88,34 +82,28 @@ void CameraWorker::run() {
         return;
     }
     if (stop_requested_) return;
-    cv::VideoCapture capture;
+    const CameraSupport support = camera_support();
+    if (!support.devices) {
+        console::print(console::Category::Camera, support.error);
+        return;
+    }
     cv::Mat first;
-    const auto backends = camera_backends();
-    const bool opened = std::any_of(backends.begin(), backends.end(), [&](int backend) {
-        return open_camera(capture, camera_index, backend, first);
-    });
-    if (!opened) {
+    const std::unique_ptr<CameraCapture> capture = support.devices->open(camera_index, first);
+    if (!capture) {
         console::print(console::Category::Camera, "Failed to open camera ", camera_index,
                        " with any backend");
         return;
     }
-    try {
-        capture.set(cv::CAP_PROP_FRAME_WIDTH, 640);
-        capture.set(cv::CAP_PROP_FRAME_HEIGHT, 480);
-        capture.set(cv::CAP_PROP_FPS, 30);
-    } catch (const cv::Exception&) {
-        // A camera that refuses the request keeps its own format.
-    }
-    capture_loop(capture);
-    capture.release();
+    capture->request_format(640, 480, 30);
+    capture_loop(*capture);
 }
 
-void CameraWorker::capture_loop(cv::VideoCapture& capture) {
+void CameraWorker::capture_loop(CameraCapture& capture) {
     cv::Mat frame;
     FaceTracker tracker;
     while (!stop_requested_) {
         try {
-            if (!read_frame(capture, camera_index, frame)) {
+            if (!capture.read(frame)) {
                 msleep(FAILED_READ_PAUSE_MS);
                 continue;
             }
@@ -133,6 +121,12 @@ void CameraWorker::capture_loop(cv::VideoCapture& capture) {
             return;
         }
     }
+}
+
+CameraDevices& loaded_camera_devices() {
+    const CameraSupport support = camera_support();
+    if (!support.devices) throw Error(support.error);
+    return *support.devices;
 }
 
 }  // namespace kestrova

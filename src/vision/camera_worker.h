@@ -14,11 +14,14 @@
 #include "vision/frame_look.h"
 #include "vision/gaze.h"
 
-namespace cv {
-class VideoCapture;
-}
-
 namespace kestrova {
+
+class CameraCapture;
+class CameraDevices;
+
+// The camera module's devices, loaded on first use; throws Error ("camera support could
+// not be loaded: …") when the module is missing or broken.
+CameraDevices& loaded_camera_devices();
 
 // One camera frame's work, in place, on its own: mirrored when asked, the face looked
 // for in the whole frame at full size (when a classifier is loaded), darkened, and the
@@ -34,7 +37,8 @@ public:
     ~CameraWorker() override;
 
     // Distinct camera indices 0–3 that deliver a frame, sorted; empty when the camera
-    // is disabled in the settings. Opens each camera on the calling thread.
+    // is disabled in the settings. Opens each camera on the calling thread; throws
+    // Error when camera support cannot be loaded.
     static std::vector<int> get_available_cameras();
 
     // Asks the loop to end, also when the thread has not started yet, and waits up
@@ -54,7 +58,7 @@ protected:
     void run() override;
 
 private:
-    void capture_loop(cv::VideoCapture& capture);
+    void capture_loop(CameraCapture& capture);
 
     // Set once by stop() or the destructor and never cleared: a stop asked for while
     // the thread is still starting is not lost.

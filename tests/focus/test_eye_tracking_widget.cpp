@@ -53,6 +53,7 @@ private Q_SLOTS:
     void looking_away_frame_by_frame();
     void runs_on_a_recorded_camera();
     void a_camera_that_never_opens_costs_nothing();
+    void missing_camera_support_is_shown();
 
 private:
     QTemporaryDir dir_;
@@ -144,6 +145,19 @@ void EyeTrackingWidgetTest::a_camera_that_never_opens_costs_nothing() {
     QCOMPARE(tracker.stats().total_distractions, 0);
     QVERIFY(!tracker.measured());
     tracker.stop();
+}
+
+void EyeTrackingWidgetTest::missing_camera_support_is_shown() {
+    test::ScopedEnvVar module("KESTROVA_CAMERA_MODULE", dir_.path().toStdString() + "/gone.so");
+    Watched w;
+    QSignalSpy errors(&w.tracker, &FocusTracker::camera_error);
+    w.tracker.start(0, true);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(!w.tracker.running());
+    QVERIFY2(video_text_of(w.widget).startsWith(
+                 QStringLiteral("Camera error: camera support could not be loaded: ")),
+             qPrintable(video_text_of(w.widget)));
+    QVERIFY(!w.tracker.measured());
 }
 
 KESTROVA_TEST(EyeTrackingWidgetTest);

@@ -4,6 +4,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QTest>
+#include <opencv2/core.hpp>
 
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/biometric_link_card.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void picture_and_radar_take_turns_data();
     void picture_and_radar_take_turns();
     void picture_fits_its_area();
+    void camera_frames_are_drawn_ten_times_a_second_data();
+    void camera_frames_are_drawn_ten_times_a_second();
     void readouts_follow_theme_switches();
     void lifts_under_the_pointer();
 
@@ -120,6 +123,53 @@ void BiometricLinkCardTest::picture_fits_its_area() {
                             .arg(area.width())
                             .arg(area.height())));
     QVERIFY(area.width() >= 280 && area.height() >= 160);
+}
+
+void BiometricLinkCardTest::camera_frames_are_drawn_ten_times_a_second_data() {
+    QTest::addColumn<QList<int>>("arrivals_ms");
+    // "x": drawn, ".": left out, one character a frame.
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("a 30-frame camera: every third frame")
+        << QList<int>{0, 33, 66, 100, 133, 166, 200} << QString("x..x..x");
+    QTest::newRow("a slow camera: every frame") << QList<int>{0, 120, 240, 500} << QString("xxxx");
+    QTest::newRow("a burst after a pause")
+        << QList<int>{0, 1000, 1001, 1002, 1095} << QString("xx..x");
+    // A restarted capture draws its first frame at once.
+    QTest::newRow("restart") << QList<int>{0, -1, 10} << QString("x-x");
+}
+
+void BiometricLinkCardTest::camera_frames_are_drawn_ten_times_a_second() {
+    QFETCH(QList<int>, arrivals_ms);
+    QFETCH(QString, drawn);
+    BiometricLinkCard card;
+    card.resize(400, 400);
+    card.start_tracking();
+    const auto start = BiometricLinkCard::Clock::now();
+    for (qsizetype i = 0; i < arrivals_ms.size(); ++i) {
+        if (arrivals_ms[i] < 0) {
+            card.stop_tracking();
+            card.start_tracking();
+            continue;
+        }
+        // Each frame another face position and shade, so a drawn one is seen.
+        const cv::Mat frame(480, 640, CV_8UC3, cv::Scalar::all(static_cast<double>(i * 20)));
+        FaceLandmarks face;
+        face.detected = true;
+        face.face_x = 100 + static_cast<int>(i);
+        face.face_y = 50;
+        const qint64 before = card.picture_label()->pixmap().cacheKey();
+        const QString readout = card.coord_x->text();
+        const bool expected = drawn[i] == QLatin1Char('x');
+        const bool shown =
+            card.show_camera_frame(frame, face, start + std::chrono::milliseconds(arrivals_ms[i]));
+        QCOMPARE(shown, expected);
+        QCOMPARE(card.picture_label()->pixmap().cacheKey() != before, expected);
+        QCOMPARE(card.coord_x->text() != readout, expected);
+        if (expected)
+            QCOMPARE(card.coord_x->text(),
+                     QStringLiteral("COORD_X: %1.00").arg(100 + i, 3, 10, QLatin1Char('0')));
+    }
+    QVERIFY(card.radar()->isHidden());
 }
 
 void BiometricLinkCardTest::readouts_follow_theme_switches() {

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void restart_replaces_the_capture();
     void a_camera_that_never_opens_stays_initializing();
     void destroying_a_running_preview_ends_its_capture();
+    void missing_camera_support_is_shown();
 
 private:
     std::string face_video(const char* name);
@@ -219,6 +220,17 @@ void CameraPreviewWidgetTest::destroying_a_running_preview_ends_its_capture() {
     delete preview;
     QVERIFY(worker.isNull());
     QCOMPARE(finished.size(), 1);
+}
+
+void CameraPreviewWidgetTest::missing_camera_support_is_shown() {
+    QTemporaryDir empty;
+    test::ScopedEnvVar module("KESTROVA_CAMERA_MODULE", empty.filePath("gone.so").toStdString());
+    CameraPreviewWidget preview;
+    preview.start_preview(0);
+    QVERIFY(!preview.camera_worker());
+    QVERIFY2(preview.text().startsWith("camera support could not be loaded: "),
+             qPrintable(preview.text()));
+    QVERIFY(preview.wordWrap());
 }
 
 KESTROVA_TEST(CameraPreviewWidgetTest);

@@ -15,6 +15,8 @@ CameraFeed::~CameraFeed() { stop(); }
 
 void CameraFeed::start(int index, bool mirror) {
     stop();
+    // Loads the camera module on first use; a missing one is the caller's error to show.
+    loaded_camera_devices();
     worker_ = new CameraWorker(index);
     worker_->mirror = mirror;
     worker_->overlay_colors = overlay_colors_from_palette();

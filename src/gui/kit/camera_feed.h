@@ -27,7 +27,8 @@ public:
     CameraFeed(const CameraFeed&) = delete;
     CameraFeed& operator=(const CameraFeed&) = delete;
 
-    // Stops a running capture first, then starts camera `index`.
+    // Stops a running capture first, then starts camera `index`. Throws Error ("camera
+    // support could not be loaded: …") when the camera module cannot be loaded.
     void start(int index, bool mirror);
     // Ends the capture: waits up to 2 s for the camera thread, which otherwise ends
     // on its own later, its frames no longer delivered.

@@ -41,7 +41,7 @@ void PeakGlowOverlay::stop() {
 
 void PeakGlowOverlay::set_opacity(qreal opacity) {
     opacity_ = opacity;
-    // The pulse moves in steps a person can tell apart (about 20 a second), and only
+    // The pulse moves in steps a person can tell apart (about 12 a second), and only
     // the band along the edge is drawn again, never the screens under the middle.
     const int step = static_cast<int>(std::lround(opacity * OPACITY_STEPS));
     if (step == painted_step_) return;

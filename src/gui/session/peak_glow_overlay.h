@@ -31,8 +31,10 @@ protected:
 private:
     // The frame reaches this far in from the window's edge (its innermost line, 12 px in).
     static constexpr int EDGE_BAND = 13;
-    // Opacity steps over 0–1 that are drawn; finer changes wait for the next step.
-    static constexpr int OPACITY_STEPS = 40;
+    // Opacity steps over 0–1 that are drawn; finer changes wait for the next step. The
+    // pulse crosses 0.5 a second: about 12 repaints a second, each of which repaints
+    // every widget under the band as well.
+    static constexpr int OPACITY_STEPS = 24;
 
     QRegion edge_band() const;
 

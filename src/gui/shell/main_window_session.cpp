@@ -33,11 +33,6 @@ const QStringList UNFOCUSED_WORDS = {"EYE_CONTACT_LOST", "FOCUS_LOST", "LOCK_BAC
 
 QString time_of_day() { return QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")); }
 
-// "012.50": two decimals, at least six characters.
-QString coordinate(double value) {
-    return QStringLiteral("%1").arg(value, 6, 'f', 2, QLatin1Char('0'));
-}
-
 }  // namespace
 
 QString format_session_clock(std::int64_t seconds) {
@@ -143,12 +138,7 @@ void MainWindow::_on_session_frame(const cv::Mat& frame, bool /*is_looking*/,
                                    const FaceLandmarks& landmarks) {
     if (session_panel_->isHidden()) return;
     if (frame.empty() || frame.type() != CV_8UC3) return;
-    BiometricLinkCard* card = session_panel_->camera_card();
-    card->update_frame(frame);
-    if (landmarks.detected) {
-        card->coord_x->setText(QStringLiteral("COORD_X: ") + coordinate(landmarks.face_x));
-        card->coord_y->setText(QStringLiteral("COORD_Y: ") + coordinate(landmarks.face_y));
-    }
+    session_panel_->camera_card()->show_camera_frame(frame, landmarks);
     session_panel_->focus_graph()->add_focus_value(study_session_->tracker().stats().focus_percent /
                                                    100.0);
 }

@@ -13,6 +13,11 @@
 namespace kestrova {
 namespace {
 
+// "012.50": two decimals, at least six characters.
+QString readout_coordinate(double value) {
+    return QStringLiteral("%1").arg(value, 6, 'f', 2, QLatin1Char('0'));
+}
+
 QLabel* make_readout(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("coordReadout"));
@@ -74,6 +79,7 @@ BiometricLinkCard::BiometricLinkCard(QWidget* parent) : QFrame(parent), DepthWid
 }
 
 void BiometricLinkCard::start_tracking() {
+    pacer_.reset();
     picture_label_->hide();
     radar_->show();
 }
@@ -99,6 +105,21 @@ void BiometricLinkCard::update_frame(const cv::Mat& frame) {
     if (picture.isNull()) return;
     show_picture_area();
     picture_label_->setPixmap(QPixmap::fromImage(picture));
+}
+
+bool BiometricLinkCard::show_camera_frame(const cv::Mat& frame, const FaceLandmarks& landmarks,
+                                          Clock::time_point now) {
+    if (!pacer_.due(now)) return false;
+    const QImage picture = fitted_frame_image(frame, picture_area_->size());
+    if (picture.isNull()) return false;
+    pacer_.drawn(now);
+    show_picture_area();
+    picture_label_->setPixmap(QPixmap::fromImage(picture));
+    if (landmarks.detected) {
+        coord_x->setText(QStringLiteral("COORD_X: ") + readout_coordinate(landmarks.face_x));
+        coord_y->setText(QStringLiteral("COORD_Y: ") + readout_coordinate(landmarks.face_y));
+    }
+    return true;
 }
 
 void BiometricLinkCard::show_picture_area() {

@@ -5,7 +5,9 @@
 #include <QFrame>
 
 #include "gui/kit/depth_widget_mixin.h"
+#include "gui/kit/frame_pacer.h"
 #include "gui/kit/themed.h"
+#include "vision/face_landmarks.h"
 
 class QImage;
 class QLabel;
@@ -31,8 +33,15 @@ public:
     // Shows the picture fitted to the picture area; the radar gives way at once.
     void update_frame(const QPixmap& picture);
     void update_frame(const QImage& picture);
-    // A camera frame, made small to fit the card first (cheap enough for every frame).
+    // A camera frame, made small to fit the card first.
     void update_frame(const cv::Mat& frame);
+
+    using Clock = FramePacer::Clock;
+    // A running camera's frame and the face found in it (the readouts move when one
+    // was found). Drawn at most about ten times a second (FramePacer): a frame that
+    // comes sooner after the last drawn one is left out. True when drawn.
+    bool show_camera_frame(const cv::Mat& frame, const FaceLandmarks& landmarks,
+                           Clock::time_point now = Clock::now());
 
     void update_theme() override;
 
@@ -51,6 +60,7 @@ private:
     void show_picture_area();
 
     QWidget* picture_area_;
+    FramePacer pacer_;
     QLabel* picture_label_;
     CalibrationRadar* radar_;
 };

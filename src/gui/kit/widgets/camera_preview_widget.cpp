@@ -20,7 +20,14 @@ void CameraPreviewWidget::set_camera(int index) {
 
 void CameraPreviewWidget::start_preview(std::optional<int> index) {
     if (index) camera_index_ = *index;
-    feed_.start(camera_index_, true);
+    try {
+        feed_.start(camera_index_, true);
+    } catch (const std::exception& error) {
+        console::print(console::Category::Camera, error.what());
+        setWordWrap(true);
+        show_idle(QString::fromUtf8(error.what()));
+        return;
+    }
     setText(QStringLiteral("INITIALIZING..."));
     setStyleSheet(themed_sheet(QStringLiteral(
         "background-color: @obsidian; border-radius: @radius_md; color: @state_success;"

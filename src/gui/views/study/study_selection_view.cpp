@@ -375,7 +375,12 @@ void StudySelectionView::refresh_cameras() {
     stop_preview();
     cameras_probed_ = true;
     cameras_probed_enabled_ = load_config().eyetrack.camera_enabled;
-    const std::vector<int> cameras = CameraWorker::get_available_cameras();
+    std::vector<int> cameras;
+    try {
+        cameras = CameraWorker::get_available_cameras();
+    } catch (const std::exception& error) {
+        show_camera_error(QString::fromUtf8(error.what()));
+    }
     {
         const QSignalBlocker blocker(camera_combo_);
         camera_combo_->clear();
@@ -403,19 +408,31 @@ void StudySelectionView::apply_camera_setting(bool camera_enabled) {
                                          mirror_camera_check_, show_overlay_check_}) {
         control->setVisible(camera_enabled);
     }
+    camera_disabled_label_->setText(QStringLiteral("CAMERA_SYSTEM_DISABLED_GLOBALLY"));
     camera_disabled_label_->setVisible(!camera_enabled);
+}
+
+void StudySelectionView::show_camera_error(const QString& message) {
+    console::print(console::Category::Study, message.toStdString());
+    camera_disabled_label_->setText(message);
+    camera_disabled_label_->setVisible(true);
 }
 
 void StudySelectionView::restart_preview() {
     const QVariant camera = camera_combo_->currentData();
     stop_preview();
     if (!camera.isValid() || camera.toInt() < 0) return;
-    feed_.start(camera.toInt(), mirror_camera_check_->isChecked());
+    try {
+        feed_.start(camera.toInt(), mirror_camera_check_->isChecked());
+    } catch (const std::exception& error) {
+        show_camera_error(QString::fromUtf8(error.what()));
+    }
 }
 
 void StudySelectionView::stop_preview() {
     preview_delay_.stop();  // a start still pending would undo the stop
     feed_.stop();
+    preview_pacer_.reset();
     expansion_->stop();
     camera_preview_->hide();
     camera_preview_->setFixedHeight(0);
@@ -424,6 +441,8 @@ void StudySelectionView::stop_preview() {
 }
 
 void StudySelectionView::_show_preview_frame(const cv::Mat& frame) {
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    if (!preview_pacer_.due(now)) return;
     try {
         const QImage image = frame_to_image(frame);
         if (image.isNull()) throw Error("the frame is not a colour picture");
@@ -434,6 +453,7 @@ void StudySelectionView::_show_preview_frame(const cv::Mat& frame) {
         }
         const QSize size = camera_preview_->size();
         if (!size.isEmpty()) camera_preview_->setPixmap(covering_pixmap(image, size));
+        preview_pacer_.drawn(now);
     } catch (const std::exception& error) {
         console::print(console::Category::Study, "Preview frame error: ", error.what());
     }

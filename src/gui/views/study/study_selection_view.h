@@ -13,6 +13,7 @@
 
 #include "core/database/records.h"
 #include "gui/kit/camera_feed.h"
+#include "gui/kit/frame_pacer.h"
 #include "gui/kit/themed.h"
 #include "gui/views/study/study_session_config.h"
 
@@ -110,6 +111,8 @@ private:
 
     void apply_camera_setting(bool camera_enabled);
     void restart_preview();
+    // Camera support that cannot be loaded: said where the camera controls are.
+    void show_camera_error(const QString& message);
     void save_show_overlay(bool show);
     void track_selection(const QItemSelection& selected, const QItemSelection& deselected);
     // Hides the rows that are not due while the filter is on; a hidden row leaves the
@@ -152,6 +155,8 @@ private:
     AssetRowDelegate* row_delegate_ = nullptr;
     QPushButton* start_btn_ = nullptr;
     QTimer preview_delay_;
+    // The preview is drawn about ten times a second, not at the camera's rate.
+    FramePacer preview_pacer_;
 
     // Stops a preview still running when the screen goes, so no camera thread outlives it.
     CameraFeed feed_{this, [this](const cv::Mat& frame, bool, const FaceLandmarks&) {
