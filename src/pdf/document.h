@@ -49,8 +49,10 @@ struct PageLimits {
     std::size_t max_pixels = std::size_t{64} << 20;
     // Processor time of the reading thread for one page call. MuPDF counts only the
     // page's own operations, not those of the forms it draws: a form drawn a
-    // hundred thousand times can pass every other bound and run for minutes.
-    std::chrono::milliseconds max_time{std::chrono::seconds(5)};
+    // hundred thousand times can pass every other bound and run for minutes. The
+    // first pages of real manuals take well under 0.3 s; opening, drawing and
+    // reading page 1 of a refused file stays within 5 s.
+    std::chrono::milliseconds max_time{std::chrono::seconds(2)};
 };
 
 // More pages than any book a student reads: a page tree that claims more is refused
