@@ -122,7 +122,14 @@ struct Document::Impl {
 
     bool stopping() const { return stop || (external_stop && *external_stop); }
 
-    Impl(const unsigned char* data, size_t size) {
+    // The document reads the caller's bytes where they lie: this reference keeps
+    // them alive and unchanged (a later change by the caller detaches a copy of its
+    // own), so a large file is held once, not twice.
+    const QByteArray bytes;
+
+    explicit Impl(const QByteArray& shared) : bytes(shared) {
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const auto size = static_cast<size_t>(bytes.size());
         ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
         if (!ctx) throw Error("Cannot create a MuPDF context");
         fz_set_error_callback(ctx, log_mupdf_message, nullptr);
@@ -139,7 +146,7 @@ struct Document::Impl {
         fz_var(opened);
         fz_try(ctx) {
             fz_register_document_handlers(ctx);
-            buffer = fz_new_buffer_from_copied_data(ctx, data, size);
+            buffer = fz_new_buffer_from_shared_data(ctx, data, size);
             stream = fz_open_buffer(ctx, buffer);
             opened = fz_open_document_with_stream(ctx, "application/pdf", stream);
         }
@@ -325,13 +332,10 @@ struct Document::Impl {
     }
 };
 
-Document::Document(const QByteArray& bytes)
-    : impl_(std::make_unique<Impl>(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                   static_cast<size_t>(bytes.size()))) {}
+Document::Document(const QByteArray& bytes) : impl_(std::make_unique<Impl>(bytes)) {}
 
 Document::Document(const std::string& bytes)
-    : impl_(std::make_unique<Impl>(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                   bytes.size())) {}
+    : impl_(std::make_unique<Impl>(QByteArray::fromStdString(bytes))) {}
 
 Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
