@@ -62,9 +62,10 @@ inline constexpr int MAX_PAGES = 100'000;
 class Document {
 public:
     // Opens the document from the bytes: a QByteArray is shared, not copied (the
-    // caller may change or drop its own afterwards), a string is copied. Throws kestrova::Error
-    // with MuPDF's message when the bytes are empty or are not a readable PDF, and PasswordRequired
-    // when it cannot be read without a password.
+    // caller may change or drop its own afterwards; one made with fromRawData must
+    // outlive the document), a string is copied. Throws kestrova::Error with MuPDF's
+    // message when the bytes are empty or are not a readable PDF, and
+    // PasswordRequired when it cannot be read without a password.
     explicit Document(const QByteArray& bytes);
     explicit Document(const std::string& bytes);
     ~Document();
