@@ -4,7 +4,9 @@
 // characters of text, a third of them flashcards, the rest study texts),
 // repetitions 0–5, due dates from a month ago to a month ahead, 10,000 sessions
 // spread over three years (90 % completed, half with eye tracking) and 5,000
-// recall attempts.
+// recall attempts. The five-times library (KESTROVA_BENCH_LIBRARY=5x in the
+// environment of any benchmark that uses it) has the same subjects and topics with
+// five times the rest: 100,000 cards, 2,500 PDFs, 50,000 sessions.
 //
 // Building it takes a while, so it is kept in the system's temporary folder and
 // used again by later runs of the same day (due dates are relative to the day it
@@ -15,6 +17,7 @@
 
 #include <QByteArray>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -30,12 +33,26 @@ namespace kestrova::bench {
 
 inline constexpr int SUBJECTS = 200;
 inline constexpr int TOPICS_PER_SUBJECT = 5;
-inline constexpr int CARDS = 20000;
-inline constexpr int PDF_CARDS = 500;
 inline constexpr std::size_t PDF_CONTENT_BYTES = 1 << 20;
-inline constexpr int SESSIONS = 10000;
 inline constexpr int SESSION_DAYS = 3 * 365;
-inline constexpr int RECALL_ATTEMPTS = 5000;
+
+// How many of each the library holds beside its subjects and topics.
+struct LibrarySize {
+    const char* name;  // part of the kept file's name
+    int cards;
+    int pdf_cards;
+    int sessions;
+    int recall_attempts;
+};
+
+inline constexpr LibrarySize HEAVY = {"heavy-library-2", 20000, 500, 10000, 5000};
+inline constexpr LibrarySize FIVE_TIMES = {"five-times-library-1", 100000, 2500, 50000, 25000};
+
+// The size the environment asks for: KESTROVA_BENCH_LIBRARY=5x, or the heavy one.
+inline const LibrarySize& library_size_from_environment() {
+    const char* asked = std::getenv("KESTROVA_BENCH_LIBRARY");
+    return asked && std::string(asked) == "5x" ? FIVE_TIMES : HEAVY;
+}
 
 // A valid one-page PDF of `size` bytes: a filled rectangle whose content stream is
 // padded with comment lines.
@@ -79,7 +96,7 @@ inline std::string study_text(std::size_t size) {
     return text;
 }
 
-inline void build_heavy_library(const std::filesystem::path& path) {
+inline void build_heavy_library(const std::filesystem::path& path, const LibrarySize& size) {
     Database store(path);
     store.connect();
     sqlite3* db = store.connection();
@@ -108,8 +125,8 @@ inline void build_heavy_library(const std::filesystem::path& path) {
         db,
         "INSERT INTO cards (topic_id, title, content, card_type, easiness_factor, "
         "interval_days, repetitions, next_review) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int c = 0; c < CARDS; ++c) {
-        const bool pdf = c % (CARDS / PDF_CARDS) == 0;
+    for (int c = 0; c < size.cards; ++c) {
+        const bool pdf = c % (size.cards / size.pdf_cards) == 0;
         const int repetitions = pick(0, 5);
         sqlite3_reset(insert_card.handle());
         insert_card
@@ -126,7 +143,7 @@ inline void build_heavy_library(const std::filesystem::path& path) {
         "INSERT INTO sessions (subject_id, session_type, started_at, planned_duration_minutes, "
         "eye_tracking_enabled, completed, actual_duration_seconds, focus_percentage, "
         "distraction_count, penalty_seconds) VALUES (?, 'study', ?, 30, ?, ?, ?, ?, ?, ?)");
-    for (int s = 0; s < SESSIONS; ++s) {
+    for (int s = 0; s < size.sessions; ++s) {
         const auto started = clock::now() - std::chrono::days(pick(0, SESSION_DAYS)) -
                              std::chrono::minutes(pick(0, 600));
         sqlite3_reset(insert_session.handle());
@@ -137,23 +154,26 @@ inline void build_heavy_library(const std::filesystem::path& path) {
                   std::int64_t{pick(0, 120)})
             .run();
     }
-    for (int a = 0; a < RECALL_ATTEMPTS; ++a) {
+    for (int a = 0; a < size.recall_attempts; ++a) {
         sql::Statement(db,
                        "INSERT INTO recall_attempts (session_id, card_id, recall_type, "
                        "user_response) VALUES (?, ?, 'free', 'recalled text')")
-            .bind(std::int64_t{pick(1, SESSIONS)}, std::int64_t{pick(1, CARDS)})
+            .bind(std::int64_t{pick(1, size.sessions)}, std::int64_t{pick(1, size.cards)})
             .run();
     }
     transaction.commit();
     store.close();
 }
 
-// The heavy library of today, built when no earlier run of the day left one. Files
-// of other days or of an older shape of the data set are removed.
+// The library of today in the size the environment asks for, built when no earlier
+// run of the day left one. Files of that size of other days or of an older shape of
+// the data set are removed; each size has a folder of its own.
 inline std::filesystem::path cached_heavy_library() {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "kestrova-bench";
-    const fs::path path = folder / ("heavy-library-2-" + clock::today() + ".db");
+    const LibrarySize& size = library_size_from_environment();
+    const fs::path folder = fs::temp_directory_path() /
+                            (&size == &HEAVY ? "kestrova-bench" : "kestrova-bench-five-times");
+    const fs::path path = folder / (std::string(size.name) + "-" + clock::today() + ".db");
     if (fs::exists(path)) return path;
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
@@ -162,7 +182,7 @@ inline std::filesystem::path cached_heavy_library() {
     // Built under another name, so that an interrupted build is never taken for a
     // finished one.
     const fs::path building = folder / "building.db";
-    build_heavy_library(building);
+    build_heavy_library(building, size);
     fs::rename(building, path);
     std::cout << "Heavy library built in "
               << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -

@@ -4,6 +4,7 @@
 #include <mupdf/pdf.h>
 
 #include <QLoggingCategory>
+#include <QString>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 
 #include "core/error.h"
 #include "pdf/page_images.h"
+#include "pdf/thread_cpu_clock.h"
 
 Q_LOGGING_CATEGORY(lcPdf, "kestrova.pdf", QtInfoMsg)
 
@@ -56,10 +58,12 @@ std::string page_name(int index) { return "Page " + std::to_string(index + 1); }
 // to stop. MuPDF's documented use of the cookie is exactly this, from another thread.
 class Watchdog {
 public:
-    Watchdog(fz_cookie& cookie, std::function<bool()> stop, int max_operations)
+    Watchdog(fz_cookie& cookie, std::function<bool()> stop, int max_operations,
+             std::chrono::milliseconds max_time)
         : cookie_(cookie),
           stop_(std::move(stop)),
           max_operations_(max_operations),
+          max_time_(max_time),
           thread_([this] { watch(); }) {}
     ~Watchdog() { finish(); }
     Watchdog(const Watchdog&) = delete;
@@ -74,6 +78,7 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     bool over_budget() const { return over_budget_; }
+    bool out_of_time() const { return out_of_time_; }
 
 private:
     void watch() {
@@ -81,9 +86,11 @@ private:
         while (!done_) {
             wake_.wait_for(lock, std::chrono::milliseconds(10));
             const bool over = std::atomic_ref(cookie_.progress).load() > max_operations_;
+            const bool late = reader_time_.elapsed() > max_time_;
             const bool stop = stop_();
-            if (over || stop) {
+            if (over || late || stop) {
                 over_budget_ = over && !stop;
+                out_of_time_ = late && !over && !stop;
                 std::atomic_ref(cookie_.abort).store(1);
                 return;
             }
@@ -93,10 +100,14 @@ private:
     fz_cookie& cookie_;
     const std::function<bool()> stop_;
     const int max_operations_;
+    const std::chrono::milliseconds max_time_;
+    // Made on the reading thread, before the watching thread starts.
+    const ThreadCpuClock reader_time_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool done_ = false;
     std::atomic<bool> over_budget_ = false;
+    std::atomic<bool> out_of_time_ = false;
     std::thread thread_;
 };
 
@@ -111,7 +122,14 @@ struct Document::Impl {
 
     bool stopping() const { return stop || (external_stop && *external_stop); }
 
-    Impl(const unsigned char* data, size_t size) {
+    // The document reads the caller's bytes where they lie: this reference keeps
+    // them alive and unchanged (a later change by the caller detaches a copy of its
+    // own), so a large file is held once, not twice.
+    const QByteArray bytes;
+
+    explicit Impl(const QByteArray& shared) : bytes(shared) {
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const auto size = static_cast<size_t>(bytes.size());
         ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
         if (!ctx) throw Error("Cannot create a MuPDF context");
         fz_set_error_callback(ctx, log_mupdf_message, nullptr);
@@ -128,7 +146,7 @@ struct Document::Impl {
         fz_var(opened);
         fz_try(ctx) {
             fz_register_document_handlers(ctx);
-            buffer = fz_new_buffer_from_copied_data(ctx, data, size);
+            buffer = fz_new_buffer_from_shared_data(ctx, data, size);
             stream = fz_open_buffer(ctx, buffer);
             opened = fz_open_document_with_stream(ctx, "application/pdf", stream);
         }
@@ -272,7 +290,7 @@ struct Document::Impl {
     void run_page(fz_page* page, fz_device* device, fz_matrix transform, int index) const {
         fz_cookie cookie{};
         Watchdog watchdog(
-            cookie, [this] { return stopping(); }, limits.max_operations);
+            cookie, [this] { return stopping(); }, limits.max_operations, limits.max_time);
         fz_try(ctx) {
             fz_run_page(ctx, page, device, transform, &cookie);
             fz_close_device(ctx, device);
@@ -286,6 +304,12 @@ struct Document::Impl {
         if (watchdog.over_budget()) {
             throw PageTooLarge(page_name(index) + " is too complex to read: more than " +
                                std::to_string(limits.max_operations) + " drawing operations");
+        }
+        if (watchdog.out_of_time()) {
+            throw PageTooLarge(
+                page_name(index) + " takes more than " +
+                QString::number(double(limits.max_time.count()) / 1000).toStdString() +
+                " s to read and was stopped");
         }
     }
 
@@ -308,13 +332,10 @@ struct Document::Impl {
     }
 };
 
-Document::Document(const QByteArray& bytes)
-    : impl_(std::make_unique<Impl>(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                   static_cast<size_t>(bytes.size()))) {}
+Document::Document(const QByteArray& bytes) : impl_(std::make_unique<Impl>(bytes)) {}
 
 Document::Document(const std::string& bytes)
-    : impl_(std::make_unique<Impl>(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                   bytes.size())) {}
+    : impl_(std::make_unique<Impl>(QByteArray::fromStdString(bytes))) {}
 
 Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,7 +23,8 @@ public:
 };
 
 // A page whose drawing instructions are too long or too many to read in reasonable
-// time and memory (a few bytes of a file can unpack to hundreds of megabytes).
+// time and memory, or that ran out of its time (a few bytes of a file can unpack to hundreds of
+// megabytes).
 class PageTooLarge : public Error {
 public:
     using Error::Error;
@@ -45,6 +47,12 @@ struct PageLimits {
     // Pixels of a rendered page (about 200 MB of RGB at the default). No image on a
     // page may unpack to more memory than such a page either: three bytes a pixel.
     std::size_t max_pixels = std::size_t{64} << 20;
+    // Processor time of the reading thread for one page call. MuPDF counts only the
+    // page's own operations, not those of the forms it draws: a form drawn a
+    // hundred thousand times can pass every other bound and run for minutes. The
+    // first pages of real manuals take well under 0.3 s; opening, drawing and
+    // reading page 1 of a refused file stays within 5 s.
+    std::chrono::milliseconds max_time{std::chrono::seconds(2)};
 };
 
 // More pages than any book a student reads: a page tree that claims more is refused
@@ -53,8 +61,10 @@ inline constexpr int MAX_PAGES = 100'000;
 
 class Document {
 public:
-    // Opens the document from a copy of the bytes. Throws kestrova::Error with
-    // MuPDF's message when the bytes are empty or are not a readable PDF, and
+    // Opens the document from the bytes: a QByteArray is shared, not copied (the
+    // caller may change or drop its own afterwards; one made with fromRawData must
+    // outlive the document), a string is copied. Throws kestrova::Error with MuPDF's
+    // message when the bytes are empty or are not a readable PDF, and
     // PasswordRequired when it cannot be read without a password.
     explicit Document(const QByteArray& bytes);
     explicit Document(const std::string& bytes);

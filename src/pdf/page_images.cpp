@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <unordered_set>
+#include <utility>
 
 namespace kestrova::pdf {
 
@@ -82,6 +84,19 @@ public:
                 }
             }
         }
+        // Level by level, so that each form is first met on its shortest way down:
+        // TikZ lists every soft mask of a document in one dictionary that each
+        // mask's form lists again, and a depth-first walk would go down that list
+        // one mask at a time, as if the masks were drawn inside one another.
+        while (!pending_.empty() && !done()) {
+            const auto [obj, depth] = pending_.front();
+            pending_.pop_front();
+            if (depth > MAX_NESTING) {
+                scan_.too_deep = true;
+                return;
+            }
+            resources(pdf_dict_get(ctx_, obj, PDF_NAME(Resources)), depth);
+        }
     }
 
 private:
@@ -141,14 +156,11 @@ private:
     }
 
     // Anything drawn with a /Resources entry of its own: forms, tiling patterns,
-    // Type 3 fonts, appearance streams.
+    // Type 3 fonts, appearance streams; its resources are looked at once the level
+    // above is done.
     void form(pdf_obj* obj, int depth) {
         if (!pdf_is_dict(ctx_, obj) || done() || !first_visit(obj)) return;
-        if (depth > MAX_NESTING) {
-            scan_.too_deep = true;
-            return;
-        }
-        resources(pdf_dict_get(ctx_, obj, PDF_NAME(Resources)), depth);
+        pending_.emplace_back(obj, depth);
     }
 
     void image(pdf_obj* obj) {
@@ -163,6 +175,7 @@ private:
     double max_bytes_;
     std::unordered_set<int>& visited_;
     PageImageScan& scan_;
+    std::deque<std::pair<pdf_obj*, int>> pending_;
 };
 
 bool is_white(int c) {

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void rejects_invalid_scale();
     void opens_document_without_pages();
     void opens_from_std_string();
+    void reads_on_after_the_callers_bytes_change();
     void renders_different_documents_on_different_threads();
 };
 
@@ -143,6 +144,19 @@ void PdfDocumentTest::opens_from_std_string() {
     Document document(bytes.toStdString());
     Document moved(std::move(document));
     QCOMPARE(moved.page_count(), 3);
+}
+
+void PdfDocumentTest::reads_on_after_the_callers_bytes_change() {
+    // The document shares the caller's bytes instead of copying them; whatever the
+    // caller does to its own array afterwards must not reach the document.
+    QByteArray bytes = write_pdf({QStringLiteral("Krebs cycle"), QStringLiteral("Glycolysis")});
+    const Document document(bytes);
+    bytes.fill('x');
+    QVERIFY(QString::fromStdString(document.page_text(1)).contains(QStringLiteral("Glycolysis")));
+    bytes.clear();
+    bytes.squeeze();
+    QVERIFY(QString::fromStdString(document.page_text(0)).contains(QStringLiteral("Krebs cycle")));
+    QCOMPARE(document.render_page(0, 0.5).isNull(), false);
 }
 
 void PdfDocumentTest::renders_different_documents_on_different_threads() {

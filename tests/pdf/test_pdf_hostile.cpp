@@ -41,6 +41,8 @@ private Q_SLOTS:
     void password_protected_file_is_named_so();
     void owner_password_alone_does_not_hide_the_text();
     void page_stops_when_asked_from_another_thread();
+    void page_out_of_time_is_refused_data();
+    void page_out_of_time_is_refused();
 };
 
 void PdfHostileTest::heavy_pages_are_refused_data() {
@@ -232,6 +234,10 @@ void PdfHostileTest::nested_forms_are_bounded_data() {
     QTest::newRow("33 deep") << nested_forms_pdf(33)
                              << "Page 1 is too complex to read: its drawings nest more than 32 "
                                 "levels deep";
+    // Depth is the shortest way down: TikZ's one dictionary of soft masks, listed
+    // again by each mask's form, is one level deep however many masks it holds.
+    QTest::newRow("40 soft masks sharing their resources")
+        << shared_soft_masks_pdf(40) << QString();
     // The walk looks at each form once; MuPDF itself stops drawing the cycle.
     QTest::newRow("a form that draws itself") << nested_forms_pdf(1, true) << QString();
     QTest::newRow("a cycle of five forms") << nested_forms_pdf(5, true) << QString();
@@ -326,6 +332,30 @@ void PdfHostileTest::page_stops_when_asked_from_another_thread() {
     reader.join();
     QCOMPARE(outcome, QStringLiteral("Reading the PDF was stopped"));
     QVERIFY_THROWS_EXCEPTION(Stopped, document.render_page(0, 1.0));
+}
+
+void PdfHostileTest::page_out_of_time_is_refused_data() {
+    QTest::addColumn<PageCall>("call");
+    QTest::newRow("text") << PageCall([](const Document& d) { d.page_text(0); });
+    QTest::newRow("render") << PageCall([](const Document& d) { d.render_page(0, 1.2); });
+}
+
+void PdfHostileTest::page_out_of_time_is_refused() {
+    QFETCH(PageCall, call);
+    // A billion operations inside a form drawn 100,000 times: the page's own count
+    // stays at 100,000, under the operations bound, so only the time bound ends it.
+    Document document(fan_out_pdf(100000, 10000));
+    document.set_page_limits({.max_time = std::chrono::milliseconds(200)});
+    try {
+        call(document);
+        QFAIL("the page was read to the end");
+    } catch (const PageTooLarge& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Page 1 takes more than 0.2 s to read and was stopped"));
+    }
+    // The document stays usable: its page count and later calls answer the same.
+    QCOMPARE(document.page_count(), 1);
+    QVERIFY_THROWS_EXCEPTION(PageTooLarge, call(document));
 }
 
 KESTROVA_TEST(PdfHostileTest);

@@ -167,6 +167,26 @@ QByteArray nested_forms_pdf(int depth, bool cycle) {
     return assemble_pdf(objects);
 }
 
+QByteArray shared_soft_masks_pdf(int masks) {
+    QByteArray states = "<<";
+    for (int i = 0; i < masks; ++i) {
+        states += " /GS" + QByteArray::number(i) + " << /SMask << /S /Luminosity /G " +
+                  QByteArray::number(6 + i) + " 0 R >> >>";
+    }
+    states += " >>";
+    QList<QByteArray> objects{CATALOGUE, PAGES,
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 595] /Contents 4 0 R"
+                              " /Resources << /ExtGState 5 0 R >> >>",
+                              stream_object("", "/GS0 gs 0 0 1 rg 10 10 400 575 re f"), states};
+    for (int i = 0; i < masks; ++i) {
+        objects << stream_object(
+            "/Type /XObject /Subtype /Form /BBox [0 0 420 595]"
+            " /Group << /S /Transparency /CS /DeviceGray >> /Resources << /ExtGState 5 0 R >>",
+            "1 g 0 0 420 595 re f");
+    }
+    return assemble_pdf(objects);
+}
+
 QByteArray giant_image_pdf(const QByteArray& filter, int width, int height, bool inside_form) {
     const QByteArray size =
         "/Width " + QByteArray::number(width) + " /Height " + QByteArray::number(height);

@@ -41,6 +41,12 @@ QByteArray giant_image_pdf(const QByteArray& filter, int width, int height,
 // `cycle` the last one draws the first again.
 QByteArray nested_forms_pdf(int depth, bool cycle = false);
 
+// One page whose graphics states name `masks` soft masks in one dictionary that
+// every mask's form lists again among its own resources, as TikZ/pgf writes them:
+// drawn, nothing nests deeper than one mask, but a walk that follows the listing
+// goes `masks` levels down.
+QByteArray shared_soft_masks_pdf(int masks);
+
 // A page tree `levels` deep in which every node lists the same node below it
 // `fan` times: a file of a few hundred bytes that claims fan^levels pages, all of
 // them one page object.
