@@ -174,10 +174,12 @@ void HostileImportTest::first_file_preview_names_the_problem_data() {
         << "pdf" << many_pages_pdf(9, 10)
         << "Error reading PDF: The PDF has 1000000000 pages; documents of more than 100000 "
            "pages are not read";
-    // Forms drawn within forms: MuPDF counts only the page's own operations.
+    // Forms drawn within forms: MuPDF counts only the page's own operations. The
+    // page's time bound stops it, or on a busy machine the reader's wall clock first.
     QTest::newRow("a billion operations inside forms")
         << "pdf" << fan_out_pdf(100000, 10000)
-        << "Error reading PDF: The PDF takes more than 5 s to read and was stopped";
+        << "Error reading PDF: Page 1 takes more than 2 s to read and was stopped || "
+           "Error reading PDF: The PDF takes more than 5 s to read and was stopped";
     QTest::newRow("object of 100,000 keys")
         << "mcq" << many_keys_json(100000)
         << "Error reading file: The file has an object with more than 1000 keys; a question "
@@ -193,7 +195,9 @@ void HostileImportTest::first_file_preview_names_the_problem() {
     QFETCH(QString, preview);
     ScopedFileChooser chooser({write_file(dir_, "first.dat", content)});
     ImportDocumentDialog dialog("Biology");
-    QCOMPARE(pick_in_dialog(dialog, type), preview);
+    // "A || B": either reason is right.
+    const QString shown = pick_in_dialog(dialog, type);
+    QVERIFY2(preview.split(QStringLiteral(" || ")).contains(shown), qPrintable(shown));
     QVERIFY(!dialog.import_btn()->isEnabled());
     QVERIFY(dialog.get_data().files.empty());
 }
