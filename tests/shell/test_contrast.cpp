@@ -31,8 +31,10 @@ QStringList low_contrast_in_theme(test::ScreenWalk& walk, const QString& theme) 
     return findings;
 }
 
-void check_themes(const QStringList& themes) {
-    test::ScreenWalk walk({1366, 768});
+// Every theme at 1366 x 768; the size decides which widgets are shown and how they
+// wrap, not their colours, so the other two sizes are walked in the default theme.
+void check_themes(const QStringList& themes, QSize size = {1366, 768}) {
+    test::ScreenWalk walk(size);
     QVERIFY(walk.exposed);
     const auto allowances = test::read_allowances(QFINDTESTDATA("contrast_allowlist.txt"));
     QStringList failures;
@@ -93,7 +95,21 @@ private Q_SLOTS:
     void texts_read_in_red_cyberpunk() { check_themes({"Red Cyberpunk"}); }
 };
 
+class ContrastSmallestWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts_read_at_1280x720() { check_themes({"Obsidian"}, {1280, 720}); }
+};
+
+class ContrastLargeWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts_read_at_1920x1080() { check_themes({"Obsidian"}, {1920, 1080}); }
+};
+
 KESTROVA_TEST(ContrastObsidianTest);
+KESTROVA_TEST(ContrastSmallestWindowTest);
+KESTROVA_TEST(ContrastLargeWindowTest);
 KESTROVA_TEST(ContrastTheOfficeTest);
 KESTROVA_TEST(ContrastDaylightTest);
 KESTROVA_TEST(ContrastBeachFunTest);
