@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <QLibrary>
 #include <QString>
@@ -23,6 +24,10 @@ struct LoadedModules {
     std::mutex mutex;
     std::map<std::string, CameraDevices*> by_path;
     CameraDevices* last_loaded = nullptr;
+    // Kept to the end of the process. Destroying a QLibrary does not unload it (a
+    // camera thread may still run in it); keeping the objects tells the leak checker
+    // that they are owned.
+    std::vector<std::unique_ptr<QLibrary>> libraries;
 };
 
 LoadedModules& loaded_modules() {
@@ -34,18 +39,14 @@ CameraSupport load_failure(const std::string& reason) {
     return {nullptr, "camera support could not be loaded: " + reason};
 }
 
-CameraSupport open_module(const std::string& path) {
-    // Never unloaded (a camera thread may still run in it), so owned by no one.
-    auto* library = new QLibrary(QString::fromStdString(path));
-    if (!library->load()) {
-        const std::string reason = library->errorString().toStdString();
-        delete library;
-        return load_failure(reason);
-    }
+CameraSupport open_module(const std::string& path, LoadedModules& modules) {
+    auto library = std::make_unique<QLibrary>(QString::fromStdString(path));
+    if (!library->load()) return load_failure(library->errorString().toStdString());
     const auto entry = reinterpret_cast<CameraModuleEntry>(library->resolve(CAMERA_MODULE_ENTRY));
     if (!entry) return load_failure(path + " is not a camera module of this program");
     CameraDevices* devices = entry(CAMERA_INTERFACE_VERSION);
     if (!devices) return load_failure(path + " belongs to another version of the program");
+    modules.libraries.push_back(std::move(library));
     return {devices, {}};
 }
 
@@ -64,7 +65,7 @@ CameraSupport load_camera_module(const std::string& path) {
         return {found->second, {}};
     }
     // A failure is not kept: the next use tries again (and says why again).
-    CameraSupport support = open_module(path);
+    CameraSupport support = open_module(path, modules);
     if (support.devices) {
         modules.by_path.emplace(path, support.devices);
         modules.last_loaded = support.devices;
