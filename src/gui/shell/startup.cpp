@@ -12,16 +12,20 @@
 #include "core/instance_control.h"
 #include "core/paths.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/kit/run_job_once.h"
 #include "gui/shell/kestrova_application.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/runtime_error_report.h"
 #include "gui/shell/startup_failure.h"
+#include "vision/camera_source.h"
 
 namespace kestrova {
 namespace {
 
 // The files without which the interface cannot come up at all.
 constexpr const char* REQUIRED_COMPONENTS[] = {"kestrova/core/schema.sql"};
+// After the first paint and the account service's start.
+constexpr std::chrono::milliseconds CAMERA_PRELOAD_DELAY{1000};
 
 class MissingComponent : public std::runtime_error {
 public:
@@ -104,6 +108,14 @@ int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> con
     }
     QTimer::singleShot(0, &window, [&window, service_config = std::move(service_config)] {
         window.start_account_service(service_config);
+    });
+    // The camera code (a module of a few hundred libraries) is loaded on a worker a
+    // moment after the window is up, so that the study screen's first camera probe
+    // does not load it on the interface thread. No camera is opened here.
+    QTimer::singleShot(CAMERA_PRELOAD_DELAY, &window, [&window] {
+        run_job_once(
+            &window, [](const JobStop&) { return camera_support().error; },
+            [](const JobResult<std::string>&) {});
     });
     if (!config_issues.empty()) {
         QTimer::singleShot(0, &window, [&window, config_issues] {
