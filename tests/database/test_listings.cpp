@@ -49,7 +49,7 @@ private Q_SLOTS:
     void word_counts_data();
     void word_counts();
     void cards_without_topic_or_subject_are_left_out();
-    void file_without_the_listing_index_gets_it_keeping_its_data();
+    void file_without_the_card_indexes_gets_them_keeping_its_data();
     void listing_carries_the_schedule();
     void narrow_listing_index_is_widened_once_and_survives_an_older_build();
     void stored_word_counts_follow_their_texts();
@@ -239,18 +239,21 @@ void ListingsTest::cards_without_topic_or_subject_are_left_out() {
     QCOMPARE(counts.at(kept), (DocumentCounts{1, 0, 0}));
 }
 
-void ListingsTest::file_without_the_listing_index_gets_it_keeping_its_data() {
+void ListingsTest::file_without_the_card_indexes_gets_them_keeping_its_data() {
     TempDatabase store;
     QVERIFY(has_index(store, "idx_cards_listing"));
+    QVERIFY(has_index(store, "idx_cards_review_state"));
     const auto topic = store->create_topic(store->create_subject("Bio"), "Cells");
     const auto text = store->create_card(topic, "Notes", "two words", "study_text");
     const auto pdf = store->create_card(topic, "Slides", "JVBERi0=", "pdf");
-    // A file of the same version written before the index existed.
+    // A file of the same version written before the indexes existed.
     store.exec("DROP INDEX idx_cards_listing");
+    store.exec("DROP INDEX idx_cards_review_state");
     store->close();
 
     store->connect();
     QVERIFY(has_index(store, "idx_cards_listing"));
+    QVERIFY(has_index(store, "idx_cards_review_state"));
     QCOMPARE(store.integer("SELECT version FROM schema_version"), SCHEMA_VERSION);
     QCOMPARE(store.rows("schema_version"), 1);
     const auto listings = store->list_documents();

@@ -124,6 +124,12 @@ void ensure_late_indexes(sqlite3* db) {
               "CREATE INDEX IF NOT EXISTS idx_cards_listing ON cards "
               "(topic_id, card_type, next_review, created_at, study_count, title, "
               "easiness_factor, repetitions, interval_days, last_review)");
+    // The review counts read the scheduling fields from this index alone: they sit
+    // behind a card's content in its row, so without it a count would read every
+    // PDF card's whole file.
+    sql::exec(db,
+              "CREATE INDEX IF NOT EXISTS idx_cards_review_state "
+              "ON cards (topic_id, repetitions, interval_days, next_review)");
     ensure_word_counts(db);
 }
 

@@ -241,4 +241,21 @@ struct ActivityDay {
 
 using ActivityHeatmap = std::map<std::string, ActivityDay>;  // date text -> day
 
+// Review counts of one topic or subject. `new_` stands for the key "new", which
+// C++ reserves.
+struct DeckCounts {
+    std::int64_t new_ = 0;
+    std::int64_t learn = 0;
+    std::int64_t due = 0;
+
+    friend bool operator==(const DeckCounts&, const DeckCounts&) = default;
+};
+
+// Focus figures of the eye-tracking sessions of a period (get_eye_tracking_stats).
+struct EyeTrackingSummary {
+    double avg_focus = 100.0;
+    std::int64_t total_distractions = 0;
+    double penalty_minutes = 0.0;
+};
+
 }  // namespace kestrova

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/database/records.h"
+
 namespace kestrova {
 
 // A subject with how much it holds (list_subjects).
@@ -38,16 +40,6 @@ struct RecallCard {
     double easiness = 2.5;
     std::int64_t interval = 0;
     std::int64_t repetitions = 0;
-};
-
-// Review counts of one topic or subject. `new_` stands for the key "new", which
-// C++ reserves.
-struct DeckCounts {
-    std::int64_t new_ = 0;
-    std::int64_t learn = 0;
-    std::int64_t due = 0;
-
-    friend bool operator==(const DeckCounts&, const DeckCounts&) = default;
 };
 
 struct TopicDeck : DeckCounts {
@@ -92,13 +84,6 @@ struct DailyEntry {
 struct SubjectTime {
     std::string name;
     double minutes = 0.0;
-};
-
-// Focus figures of the eye-tracking sessions of a period (get_eye_tracking_stats).
-struct EyeTrackingSummary {
-    double avg_focus = 100.0;
-    std::int64_t total_distractions = 0;
-    double penalty_minutes = 0.0;
 };
 
 // Minutes studied per date text (get_activity_heatmap); days without study are absent.

@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "core/config.h"
+#include "core/database/catalogue_figures.h"
 #include "core/database/database.h"
 #include "core/error.h"
 #include "core/learning/maintenance.h"
-#include "gui/db/catalogue_figures.h"
 #include "gui/db/name_resolution.h"
 #include "gui/kit/styles.h"
 
@@ -40,10 +40,7 @@ GUIDatabase& get_gui_db() {
 // Life cycle ---------------------------------------------------------------------
 
 void GUIDatabase::connect() {
-    run([](Database& db) {
-        db.connect();
-        figures::ensure_review_index(db);
-    });
+    run([](Database& db) { db.connect(); });
 }
 
 void GUIDatabase::close() {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <map>
 
+#include "core/database/catalogue_figures.h"
 #include "core/database/database.h"
 #include "core/learning/scheduler.h"
-#include "gui/db/catalogue_figures.h"
 #include "gui/db/gui_database.h"
 #include "gui/db/name_resolution.h"
 

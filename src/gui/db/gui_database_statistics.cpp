@@ -3,8 +3,8 @@
 
 #include "core/clock.h"
 #include "core/database/database.h"
+#include "core/database/session_figures.h"
 #include "gui/db/gui_database.h"
-#include "gui/db/session_figures.h"
 
 namespace kestrova {
 namespace {

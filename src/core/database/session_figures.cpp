@@ -1,4 +1,4 @@
-#include "gui/db/session_figures.h"
+#include "core/database/session_figures.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "gui/db/facade_records.h"
+#include "core/database/records.h"
 
 namespace kestrova {
 

@@ -7,17 +7,13 @@
 #include <map>
 #include <optional>
 
-#include "gui/db/facade_records.h"
+#include "core/database/records.h"
 
 namespace kestrova {
 
 class Database;
 
 namespace figures {
-
-// Creates, when missing, the index that lets the review counts read the scheduling
-// fields without visiting the cards themselves.
-void ensure_review_index(Database& db);
 
 struct CatalogueCounts {
     std::int64_t topics = 0;

@@ -1,4 +1,4 @@
-#include "gui/db/catalogue_figures.h"
+#include "core/database/catalogue_figures.h"
 
 #include "core/clock.h"
 #include "core/database/database.h"
@@ -8,14 +8,6 @@ namespace kestrova::figures {
 
 using sql::Row;
 using sql::Statement;
-
-void ensure_review_index(Database& db) {
-    // The scheduling columns sit behind a card's content in its row, so without
-    // this index a count would read every PDF card's whole file.
-    sql::exec(db.connection(),
-              "CREATE INDEX IF NOT EXISTS idx_cards_review_state "
-              "ON cards (topic_id, repetitions, interval_days, next_review)");
-}
 
 std::map<std::int64_t, CatalogueCounts> subject_counts(Database& db) {
     Statement statement(db.connection(),
