@@ -2,6 +2,7 @@
 // theme change and a settings save read nothing, a screen shown again reads only
 // after a change that concerns it or a new day. Counted through the facade.
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QThread>
 #include <map>
@@ -77,6 +78,7 @@ class ScreenLoadsTest : public QObject {
 private Q_SLOTS:
     void cleanup() { clock::set_now(std::nullopt); }
     void start_up_loads_the_dashboard_once();
+    void the_program_builds_the_first_screen_then_the_rest();
     void screens_shown_again_read_nothing();
     void a_theme_change_reads_nothing_and_restyles();
     void a_settings_save_reads_nothing();
@@ -108,6 +110,41 @@ void ScreenLoadsTest::start_up_loads_the_dashboard_once() {
     QCOMPARE(started, 1 + dashboard_load + sidebar);
     // Built: the library's subjects and study mode's catalogue, nothing of the dashboard.
     QVERIFY2(built - before < dashboard_load, qPrintable(QString::number(built - before)));
+}
+
+void ScreenLoadsTest::the_program_builds_the_first_screen_then_the_rest() {
+    test::TempFacade store;
+    store.db.create_subject("Biology");
+    const std::uint64_t before = store.db.call_count();
+    MainWindow window(&store.db, AppConfig{}, nullptr, MainWindow::ScreenBuilding::FirstOnly);
+    QCOMPARE(window.built_screen_count(), 1);
+    QCOMPARE(store.db.call_count(), before);
+    // A theme chosen before the others exist reaches them as they are built.
+    window.apply_theme(QStringLiteral("Daylight"));
+    // One asked for before its turn is built then, at its place.
+    auto* settings = dynamic_cast<SettingsView*>(window.screen(ScreenIndex::Settings));
+    QVERIFY(settings);
+    QCOMPARE(window.built_screen_count(), 2);
+
+    window.show();
+    QTRY_COMPARE(window.built_screen_count(), SCREEN_COUNT);
+    QCOMPARE(window.current_screen(), ScreenIndex::Dashboard);
+    QCOMPARE(window.screen(ScreenIndex::Settings), settings);
+    auto* stack = qobject_cast<QStackedWidget*>(settings->parentWidget());
+    QVERIFY(stack);
+    QCOMPARE(stack->count(), SCREEN_COUNT);
+    for (ScreenIndex screen : EVERY_SCREEN) {
+        QVERIFY2(stack->indexOf(window.screen(screen)) == stack_position(screen),
+                 screen_name(screen));
+    }
+    auto* analytics = dynamic_cast<AnalyticsView*>(window.screen(ScreenIndex::Analytics));
+    QCOMPARE(analytics->sessions_chart()->bar_color(), COLORS["accent_cyan"]);
+    // The screens built after the start open like the others, with their data.
+    window._navigate(ScreenIndex::Library);
+    QCOMPARE(window.current_screen(), ScreenIndex::Library);
+    auto* library = dynamic_cast<LibraryView*>(window.screen(ScreenIndex::Library));
+    QTRY_COMPARE(library->subject_cards().size(), std::size_t(1));
+    window.apply_theme(QStringLiteral("Obsidian"));
 }
 
 void ScreenLoadsTest::screens_shown_again_read_nothing() {

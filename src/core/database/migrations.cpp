@@ -95,10 +95,13 @@ void ensure_word_counts(sqlite3* db) {
               "CREATE TRIGGER IF NOT EXISTS card_word_counts_on_update "
               "AFTER UPDATE OF content, card_type ON cards "
               "BEGIN DELETE FROM card_word_counts WHERE card_id = old.id; END;");
+    // The cards without a count are found in the listing index: a scan of the cards
+    // themselves would read every PDF card's whole file at every start.
     sql::exec(db, std::string("INSERT INTO card_word_counts (card_id, words) SELECT c.id, ") +
                       WORD_COUNT_FUNCTION +
-                      "(c.content) FROM cards c WHERE c.card_type = 'study_text' AND NOT EXISTS "
-                      "(SELECT 1 FROM card_word_counts w WHERE w.card_id = c.id)");
+                      "(c.content) FROM cards c WHERE c.id IN (SELECT l.id FROM cards l "
+                      "INDEXED BY idx_cards_listing WHERE l.card_type = 'study_text' AND "
+                      "NOT EXISTS (SELECT 1 FROM card_word_counts w WHERE w.card_id = l.id))");
 }
 
 // Indexes over columns that a later version added cannot be in the schema script,

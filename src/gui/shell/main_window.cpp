@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/clock.h"
 #include "core/console.h"
@@ -56,7 +57,8 @@ ScreenIndex screen_at(int position) { return static_cast<ScreenIndex>(position);
 
 }  // namespace
 
-MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget* parent)
+MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget* parent,
+                       ScreenBuilding building)
     : QMainWindow(parent),
       db_(db ? db : &get_gui_db()),
       config_(config ? std::move(*config) : load_config()),
@@ -74,9 +76,8 @@ MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget
     const QString theme = activate_theme(QString::fromStdString(config_.general.design));
     config_.general.design = theme.toStdString();
     setStyleSheet(get_theme_qss(theme));
-    build_ui();
+    build_ui(building);
     fit_to_screen();
-    connect_dashboard();
     connect_study_mode();
     style_window(theme);
 
@@ -95,7 +96,7 @@ MainWindow::MainWindow(GUIDatabase* db, std::optional<AppConfig> config, QWidget
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::build_ui() {
+void MainWindow::build_ui(ScreenBuilding building) {
     auto* central = new QWidget(this);
     central->setObjectName("centralWidget");
     auto* central_layout = new QVBoxLayout(central);
@@ -138,7 +139,7 @@ void MainWindow::build_ui() {
     central_layout->addWidget(main_frame_, 1);
     setCentralWidget(central);
 
-    build_screens();
+    build_screens(building);
     // Its data comes with the start-up's deferred load.
     select_screen(ScreenIndex::Dashboard);
 }
@@ -240,36 +241,99 @@ QWidget* MainWindow::build_footer() {
     return footer_;
 }
 
-void MainWindow::build_screens() {
-    // Each screen at its place in the stack.
-    const auto add = [this](auto* screen) {
-        stack_->addWidget(screen);
-        screens_.push_back(screen);
-        return screen;
-    };
-    add(new DashboardView(db_, stack_));
-    auto* library = add(new LibraryView(db_, stack_));
-    // Whichever document was picked, study mode starts from its own selection.
-    connect(library, &LibraryView::study_text_clicked, this,
-            [this] { _navigate(ScreenIndex::StudyMode); });
+void MainWindow::build_screens(ScreenBuilding building) {
     study_session_ = new StudySession(db_, this);
-    add(new StudyModeView(db_, &config_, stack_, study_session_));
-    add(new MCQPracticeView(db_, &config_, stack_));
-    add(new RecallView(db_, stack_));
-    add(new AnalyticsView(db_, stack_));
-    connect_settings(add(new SettingsView(db_, config_, stack_)));
-    for (Screen* built : screens_) freshness_.add(built->shows());
-    // The library and study mode read the store as they are built.
-    for (ScreenIndex built : {ScreenIndex::Library, ScreenIndex::StudyMode}) {
-        freshness_.loaded(static_cast<std::size_t>(stack_position(built)), clock::today());
-    }
+    // Every screen has its place in the stack from the start; one not yet built
+    // holds it with an empty widget.
+    screens_.assign(SCREEN_COUNT, nullptr);
+    for (int position = 0; position < SCREEN_COUNT; ++position) stack_->addWidget(new QWidget);
     connect(&db_->changes(), &StoreChanges::changed, this,
             [this](DataChanges what) { freshness_.changed(what); });
+    if (building == ScreenBuilding::FirstOnly) {
+        build_screen(0);
+        return;
+    }
+    for (std::size_t position = 0; position < SCREEN_COUNT; ++position) build_screen(position);
 }
 
-void MainWindow::connect_dashboard() {
+Screen* MainWindow::build_screen(std::size_t position) {
+    if (Screen* built = screens_.at(position)) return built;
+    QWidget* widget = nullptr;
+    Screen* screen = nullptr;
+    const auto take = [&](auto* view) {
+        widget = view;
+        screen = view;
+    };
+    switch (screen_at(static_cast<int>(position))) {
+        case ScreenIndex::Dashboard: {
+            auto* dashboard = new DashboardView(db_, stack_);
+            connect_dashboard(dashboard);
+            take(dashboard);
+            break;
+        }
+        case ScreenIndex::Library: {
+            auto* library = new LibraryView(db_, stack_);
+            // Whichever document was picked, study mode starts from its own selection.
+            connect(library, &LibraryView::study_text_clicked, this,
+                    [this] { _navigate(ScreenIndex::StudyMode); });
+            take(library);
+            break;
+        }
+        case ScreenIndex::StudyMode: {
+            auto* study = new StudyModeView(db_, &config_, stack_, study_session_);
+            // Ending the reading early asks the user first, on the screen.
+            connect(session_panel_, &SessionPanel::ready_to_recall_clicked, study,
+                    &StudyModeView::_end_reading_early);
+            take(study);
+            break;
+        }
+        case ScreenIndex::MCQPractice:
+            take(new MCQPracticeView(db_, &config_, stack_));
+            break;
+        case ScreenIndex::Recall:
+            take(new RecallView(db_, stack_));
+            break;
+        case ScreenIndex::Analytics:
+            take(new AnalyticsView(db_, stack_));
+            break;
+        case ScreenIndex::Settings: {
+            auto* settings = new SettingsView(db_, config_, stack_);
+            connect_settings(settings);
+            take(settings);
+            break;
+        }
+    }
+    const int at = static_cast<int>(position);
+    QWidget* placeholder = stack_->widget(at);
+    stack_->insertWidget(at, widget);
+    stack_->removeWidget(placeholder);
+    delete placeholder;
+    screens_[position] = screen;
+    freshness_.add(position, screen->shows());
+    // The library and study mode read the store as they are built.
+    if (position == static_cast<std::size_t>(stack_position(ScreenIndex::Library)) ||
+        position == static_cast<std::size_t>(stack_position(ScreenIndex::StudyMode))) {
+        freshness_.loaded(position, clock::today());
+    }
+    return screen;
+}
+
+int MainWindow::built_screen_count() const {
+    return static_cast<int>(std::count_if(screens_.begin(), screens_.end(),
+                                          [](const Screen* screen) { return screen; }));
+}
+
+void MainWindow::build_next_screen() {
+    const auto missing = std::find(screens_.begin(), screens_.end(), nullptr);
+    if (missing == screens_.end()) return;
+    build_screen(static_cast<std::size_t>(missing - screens_.begin()));
+    // A turn of the event loop between two screens, so that input and painting
+    // are answered meanwhile.
+    QTimer::singleShot(0, this, &MainWindow::build_next_screen);
+}
+
+void MainWindow::connect_dashboard(DashboardView* dashboard) {
     // The dashboard's shortcuts only pick the target; what they carry is not needed.
-    auto* dashboard = qobject_cast<DashboardView*>(screen(ScreenIndex::Dashboard));
     connect(dashboard, &DashboardView::start_session_clicked, this,
             [this] { _navigate(ScreenIndex::StudyMode); });
     connect(dashboard, &DashboardView::subject_clicked, this,
@@ -282,7 +346,8 @@ ScreenIndex MainWindow::current_screen() const {
     return screen_at(std::max(0, stack_->currentIndex()));
 }
 
-QWidget* MainWindow::screen(ScreenIndex index) const {
+QWidget* MainWindow::screen(ScreenIndex index) {
+    build_screen(static_cast<std::size_t>(stack_position(index)));
     return stack_->widget(stack_position(index));
 }
 
@@ -302,6 +367,7 @@ void MainWindow::_navigate(ScreenIndex index) {
 
 void MainWindow::select_screen(ScreenIndex index) {
     const int position = stack_position(index);
+    build_screen(static_cast<std::size_t>(position));
     for (int i = 0; i < SCREEN_COUNT; ++i)
         nav_buttons_[static_cast<size_t>(i)]->setChecked(i == position);
     // The icons follow the stack: coloured after it has moved to the opened screen.
@@ -332,7 +398,10 @@ void MainWindow::retranslate_ui() {
     uptime_label_->setText(tr_key(i18n_, "app.uptime") + ":");
     _update_sidebar_stats();
     update_title_text();
-    for (Screen* screen : screens_) screen->retranslate_ui();
+    // Screens built later take the language as they are built.
+    for (Screen* screen : screens_) {
+        if (screen) screen->retranslate_ui();
+    }
 }
 
 void MainWindow::_initial_load() {
@@ -346,6 +415,7 @@ void MainWindow::_initial_load() {
     // The other screens load when they are first opened.
     load_screen(static_cast<std::size_t>(stack_position(current_screen())));
     _update_sidebar_stats();
+    build_next_screen();
 }
 
 void MainWindow::_update_sidebar_stats() {

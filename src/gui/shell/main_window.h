@@ -38,6 +38,7 @@ class SupabaseManager;
 enum class SessionCheck;
 class SessionIndicator;
 class SessionPanel;
+class DashboardView;
 class Screen;
 class SettingsView;
 class StudyModeView;
@@ -51,8 +52,14 @@ class MainWindow : public QMainWindow {
 public:
     static constexpr const char* VERSION = "1.0.0-PRO";
 
+    // Which screens the window builds before it is first shown: all of them, or only
+    // the first (the program's start, which shows the window sooner); the others are
+    // then built one at a time once it is up, or at once when asked for.
+    enum class ScreenBuilding { AllAtOnce, FirstOnly };
+
     explicit MainWindow(GUIDatabase* db = nullptr, std::optional<AppConfig> config = std::nullopt,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr,
+                        ScreenBuilding building = ScreenBuilding::AllAtOnce);
     ~MainWindow() override;
 
     // Switches screens unless the navigation lock is on (then a warning box).
@@ -70,7 +77,10 @@ public:
     void set_navigation_locked(bool locked) { navigation_locked_ = locked; }
     bool navigation_locked() const { return navigation_locked_; }
     ScreenIndex current_screen() const;
-    QWidget* screen(ScreenIndex index) const;
+    // The screen, built first if it was not yet.
+    QWidget* screen(ScreenIndex index);
+    // How many of the seven screens exist yet.
+    int built_screen_count() const;
     GUIDatabase& db() { return *db_; }
     AppConfig& config() { return config_; }
 
@@ -79,7 +89,7 @@ public:
     // window glows from 98 percent.
     void update_focus_stats(double focus_percent, int interruptions, double penalty = 0.0);
     StudySession& study_session() const { return *study_session_; }
-    StudyModeView* study_mode() const;
+    StudyModeView* study_mode();
     SessionPanel* session_panel() const { return session_panel_; }
     SessionIndicator* session_indicator() const { return session_indicator_; }
     HardcoreMode& hardcore_mode() { return *hardcore_; }
@@ -131,13 +141,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void build_ui();
+    void build_ui(ScreenBuilding building);
     // Opens within the free area of the window's screen.
     void fit_to_screen();
     QWidget* build_sidebar();
     QWidget* build_footer();
-    void build_screens();
-    void connect_dashboard();
+    void build_screens(ScreenBuilding building);
+    // Builds the screen at `position` in place of its placeholder, once.
+    Screen* build_screen(std::size_t position);
+    // One screen not yet built, then the next on a later turn of the event loop.
+    void build_next_screen();
+    void connect_dashboard(DashboardView* dashboard);
     void _initial_load();
     // The screen's button checked and the screen in front, its data as it is.
     void select_screen(ScreenIndex index);

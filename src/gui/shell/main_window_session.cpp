@@ -42,7 +42,7 @@ QString format_session_clock(std::int64_t seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-StudyModeView* MainWindow::study_mode() const {
+StudyModeView* MainWindow::study_mode() {
     return qobject_cast<StudyModeView*>(screen(ScreenIndex::StudyMode));
 }
 
@@ -69,11 +69,6 @@ void MainWindow::connect_study_mode() {
     connect(session_panel_, &SessionPanel::cancel_clicked, session,
             [session] { session->cancel(); });
     connect(session_panel_, &SessionPanel::abort_clicked, this, &MainWindow::_abort_session);
-    // Ending the reading early asks the user first, on the screen.
-    if (StudyModeView* study = study_mode()) {
-        connect(session_panel_, &SessionPanel::ready_to_recall_clicked, study,
-                &StudyModeView::_end_reading_early);
-    }
     console::print(console::Category::App, "[MainWindow] Study mode signals connected");
 }
 

@@ -2,7 +2,10 @@
 
 namespace kestrova {
 
-void ScreenFreshness::add(DataChanges shows) { entries_.push_back({shows, true, std::string()}); }
+void ScreenFreshness::add(std::size_t screen, DataChanges shows) {
+    if (entries_.size() <= screen) entries_.resize(screen + 1);
+    entries_[screen] = {shows, true, std::string()};
+}
 
 void ScreenFreshness::changed(DataChanges what) {
     for (Entry& entry : entries_) {

@@ -13,8 +13,9 @@ namespace kestrova {
 
 class ScreenFreshness {
 public:
-    // The next screen, in stack order, showing what `shows` names.
-    void add(DataChanges shows);
+    // The screen at `screen` in stack order shows what `shows` names. Screens are
+    // built in any order, so entries are made as each is built.
+    void add(std::size_t screen, DataChanges shows);
     // The store changed: the screens showing any of `what` are out of date.
     void changed(DataChanges what);
     bool wants_load(std::size_t screen, const std::string& today) const;

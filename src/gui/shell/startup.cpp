@@ -98,7 +98,8 @@ int run_gui(int argc, char** argv, GUIDatabase* db, std::optional<AppConfig> con
     // the sign-in check waits for it.
     AppConfig service_config = config ? *config : load_config();
 
-    MainWindow window(db, std::move(config));
+    // The other screens are built once the window is up.
+    MainWindow window(db, std::move(config), nullptr, MainWindow::ScreenBuilding::FirstOnly);
     window.defer_sign_in_check();
     std::this_thread::sleep_until(pause_ends);
     if (window.config().general.maximize_on_startup) {
