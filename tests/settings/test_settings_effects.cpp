@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -11,7 +12,9 @@
 
 #include "gui/kit/widgets/pro_toggle.h"
 #include "gui/views/settings/alerts_tab.h"
+#include "gui/views/settings/api_tab.h"
 #include "gui/views/settings/eye_link_tab.h"
+#include "gui/views/settings/general_tab.h"
 #include "gui/views/settings/hardcore_tab.h"
 #include "gui/views/settings/security_tab.h"
 #include "gui/views/settings/settings_parts.h"
@@ -52,6 +55,23 @@ const NoEffectCase NO_EFFECT_CASES[] = {
     {"idle timeout", SettingsView::AlertsPage,
      [](SettingsView& v) { return v.alerts_tab()->idle_note(); }, NOT_USED_YET,
      [](SettingsView& v) { return std::vector<QWidget*>{v.alerts_tab()->idle_spin()}; }, false},
+    // Controls without a key: they keep nothing, and now say so on the screen too.
+    {"time zone", SettingsView::GeneralPage,
+     [](SettingsView& v) { return v.general_tab()->timezone_note(); }, NOT_USED_YET,
+     [](SettingsView& v) { return std::vector<QWidget*>{v.general_tab()->timezone_box()}; }, true},
+    {"reminders", SettingsView::AlertsPage,
+     [](SettingsView& v) { return v.alerts_tab()->reminder_note(); }, NOT_USED_YET,
+     [](SettingsView& v) {
+         return std::vector<QWidget*>{v.alerts_tab()->provider_box(),
+                                      v.alerts_tab()->reminder_check()};
+     },
+     true},
+    {"messaging keys", SettingsView::ApiPage,
+     [](SettingsView& v) { return v.api_tab()->messaging_note(); }, NOT_USED_YET,
+     [](SettingsView& v) {
+         return std::vector<QWidget*>{v.api_tab()->sendgrid_edit(), v.api_tab()->mailgun_edit()};
+     },
+     true},
 };
 
 }  // namespace
@@ -105,16 +125,20 @@ private Q_SLOTS:
         save_config(config);
         SettingsView view(nullptr, AppConfig{});
         EyeLinkTab& tab = *view.eye_link_tab();
-        QVERIFY(!tab.sensitivity_slider()->isEnabled());
+        const auto figures_enabled = [&tab](bool enabled) {
+            QCOMPARE(tab.sensitivity_slider()->isEnabled(), enabled);
+            QCOMPARE(tab.grace_slider()->isEnabled(), enabled);
+        };
+        figures_enabled(false);
         tab.gaze_toggle()->setChecked(true);
-        QVERIFY(tab.sensitivity_slider()->isEnabled());
+        figures_enabled(true);
         tab.gaze_toggle()->setChecked(false);
-        QVERIFY(!tab.sensitivity_slider()->isEnabled());
+        figures_enabled(false);
         // Reset brings back what the file holds, the switch and what it governs.
         tab.gaze_toggle()->setChecked(true);
         view.reset_button()->click();
         QVERIFY(!tab.gaze_toggle()->isChecked());
-        QVERIFY(!tab.sensitivity_slider()->isEnabled());
+        figures_enabled(false);
     }
 
     void penalty_mode_enables_its_figures_data() {

@@ -66,6 +66,9 @@ AlertsTab::AlertsTab(QWidget* parent) : SettingsTab(parent) {
     reminder_check_ = new QCheckBox(QStringLiteral("T-30 MINUTE ALERT"), this);
     mark_unbound(reminder_check_);
     inner->addWidget(reminder_check_);
+    reminder_note_ = no_effect_note(
+        NOT_USED_YET + QStringLiteral("no reminders are sent; the address is kept."), this);
+    inner->addWidget(reminder_note_);
     cards()->addStretch();
 }
 

@@ -26,6 +26,8 @@ public:
     QCheckBox* reminder_check() const { return reminder_check_; }
     // The caption saying that the idle timeout acts nowhere.
     QLabel* idle_note() const { return idle_note_; }
+    // The caption saying that no reminder is sent.
+    QLabel* reminder_note() const { return reminder_note_; }
 
     static constexpr int DURATION_TILE_LOWEST = 5;
     static constexpr int DURATION_TILE_HIGHEST = 120;
@@ -37,6 +39,7 @@ private:
     QComboBox* provider_box_;
     QCheckBox* reminder_check_;
     QLabel* idle_note_;
+    QLabel* reminder_note_;
     // The idle timeout is stored in seconds but shown in whole minutes: an untouched
     // box keeps the seconds it was loaded with.
     long long loaded_idle_seconds_ = 0;

@@ -69,6 +69,8 @@ EyeLinkTab::EyeLinkTab(QWidget* parent) : SettingsTab(parent) {
     grid->addWidget(build_penalty_card(), 1, 0);
     grid->addWidget(build_overlay_card(), 1, 1);
     cards()->addLayout(grid);
+    // The threshold and the grace period mean nothing while sessions do not watch the gaze.
+    connect(gaze_toggle_, &QCheckBox::toggled, this, &EyeLinkTab::enable_gaze_figures);
     cards()->addStretch();
 }
 
@@ -83,8 +85,6 @@ QWidget* EyeLinkTab::build_sensitivity_card() {
                                               "distraction (1.0 to 5.0). Off: study sessions "
                                               "do not watch your gaze."),
                                card));
-    // The threshold means nothing while sessions do not watch the gaze.
-    connect(gaze_toggle_, &QCheckBox::toggled, sensitivity_slider_, &QWidget::setEnabled);
     return card;
 }
 
@@ -166,8 +166,13 @@ void EyeLinkTab::load(const AppConfig& config) {
     flashing_toggle_->setChecked(eye.enable_flashing);
     show_overlay_toggle_->setChecked(eye.show_overlay);
     overlay_opacity_slider_->setValue(opacity_percent(eye.overlay_opacity));
-    sensitivity_slider_->setEnabled(eye.enabled);
+    enable_gaze_figures(eye.enabled);
     enable_penalty_figures();
+}
+
+void EyeLinkTab::enable_gaze_figures(bool gaze_tracking) {
+    sensitivity_slider_->setEnabled(gaze_tracking);
+    grace_slider_->setEnabled(gaze_tracking);
 }
 
 void EyeLinkTab::enable_penalty_figures() {

@@ -43,6 +43,8 @@ private:
     QWidget* build_overlay_card();
     // The time and score figures can be edited when the penalty mode uses them.
     void enable_penalty_figures();
+    // The threshold and grace period can be edited while sessions watch the gaze.
+    void enable_gaze_figures(bool gaze_tracking);
 
     CalibrationCard* calibration_;
     ProToggle* gaze_toggle_ = nullptr;
