@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <cmath>
 
 #include "gui/overlay/distraction_overlay.h"
 #include "overlay_fixture.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void phase_survives_hiding();
     void danger_colour_comes_from_configuration_data();
     void danger_colour_comes_from_configuration();
+    void opacity_comes_from_configuration_data();
+    void opacity_comes_from_configuration();
 };
 
 void DistractionOverlayTest::window_stays_on_top_without_taking_focus() {
@@ -169,6 +172,38 @@ void DistractionOverlayTest::danger_colour_comes_from_configuration() {
     expected.setAlpha(danger.alpha());
     QVERIFY(overlay.blink_phase());
     QCOMPARE(overlay.background_color(), expected);
+}
+
+void DistractionOverlayTest::opacity_comes_from_configuration_data() {
+    QTest::addColumn<double>("configured");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("default") << 0.7 << 0.7;
+    QTest::newRow("own choice") << 0.45 << 0.45;
+    QTest::newRow("opaque") << 1.0 << 1.0;
+    QTest::newRow("too faint to be seen") << 0.05 << DistractionOverlay::LOWEST_OPACITY;
+    QTest::newRow("not a number") << std::nan("") << DistractionOverlay::WINDOW_OPACITY;
+}
+
+void DistractionOverlayTest::opacity_comes_from_configuration() {
+    QFETCH(double, configured);
+    QFETCH(double, shown);
+    QCOMPARE(DistractionOverlay::shown_opacity(configured), shown);
+    if (!std::isfinite(configured)) return;  // the file cannot hold it
+    AppConfig config;
+    config.eyetrack.overlay_opacity = configured;
+    save_config(config);
+    DistractionOverlay overlay;
+    overlay.show_overlay();
+    QVERIFY(overlay.isVisible());
+    QVERIFY2(qAbs(overlay.windowOpacity() - shown) < 0.01,
+             qPrintable(QString::number(overlay.windowOpacity())));
+
+    // Every showing reads it afresh.
+    overlay.hide_overlay();
+    config.eyetrack.overlay_opacity = 0.9;
+    save_config(config);
+    overlay.show_overlay();
+    QVERIFY(qAbs(overlay.windowOpacity() - 0.9) < 0.01);
 }
 
 KESTROVA_TEST(DistractionOverlayTest);

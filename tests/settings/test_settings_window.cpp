@@ -2,14 +2,21 @@
 // hands study mode the new peek key and, after a language switch, renames the frame.
 #include <QComboBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"
 #include "gui/kit/styles.h"
+#include "gui/kit/widgets/mission_tile.h"
+#include "gui/kit/widgets/pro_toggle.h"
 #include "gui/shell/main_window.h"
+#include "gui/views/settings/alerts_tab.h"
+#include "gui/views/settings/calibration_card.h"
+#include "gui/views/settings/eye_link_tab.h"
 #include "gui/views/settings/general_tab.h"
 #include "gui/views/settings_view.h"
+#include "gui/views/study/study_selection_view.h"
 #include "gui/views/study_mode_view.h"
 #include "settings/settings_fixture.h"
 #include "support/temp_facade.h"
@@ -47,6 +54,7 @@ private Q_SLOTS:
     void cleanup();
     void saved_theme_and_peek_key_reach_the_window();
     void language_switch_renames_the_frame();
+    void saved_study_settings_reach_study_mode();
 
 private:
     Palette saved_colors_;
@@ -103,6 +111,31 @@ void SettingsWindowTest::language_switch_renames_the_frame() {
     QCOMPARE(nav[0]->text(), german);
     QCOMPARE(fixture.settings().tab_button(SettingsView::GeneralPage)->text(),
              QString::fromStdString(I18N::get_instance().t("settings.tabs.general")));
+}
+
+// The default duration fills the study tile when study mode is next shown; the
+// penalty mode and gaze switch are in the record the next session is planned from.
+void SettingsWindowTest::saved_study_settings_reach_study_mode() {
+    WindowFixture fixture;
+    test::BoxAnswers boxes;
+    MainWindow& window = *fixture.window;
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window._navigate(ScreenIndex::Settings);
+    SettingsView& settings = fixture.settings();
+    settings.eye_link_tab()->calibration()->camera_toggle()->setChecked(false);
+    settings.alerts_tab()->duration_spin()->setValue(45);
+    pick(settings.eye_link_tab()->penalty_mode_box(), "SCORE");
+    settings.eye_link_tab()->gaze_toggle()->setChecked(false);
+    QTest::mouseClick(settings.save_button(), Qt::LeftButton);
+    QVERIFY(boxes.titles().isEmpty());
+
+    window._navigate(ScreenIndex::StudyMode);
+    QCOMPARE(window.study_mode()->selection_view()->tile_duration()->value(), QString("45"));
+    QCOMPARE(window.study_mode()->selection_view()->current_config().duration, 45);
+    QCOMPARE(window.config().eyetrack.penalty_mode, std::string("score"));
+    QVERIFY(!window.config().eyetrack.enabled);
 }
 
 KESTROVA_TEST(SettingsWindowTest);

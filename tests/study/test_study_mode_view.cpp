@@ -49,25 +49,94 @@ class StudyModeViewTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The points of one scored session under each penalty mode; the settings'
+    // defaults are 5 s and 2 % a distraction.
     void points_data() {
         QTest::addColumn<double>("score");
         QTest::addColumn<bool>("fullscreen");
         QTest::addColumn<int>("peeks");
         QTest::addColumn<int>("distractions");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("penalty_seconds");
+        QTest::addColumn<double>("penalty_percent");
         QTest::addColumn<int>("points");
-        QTest::newRow("perfect, maximised") << 100.0 << true << 0 << 0 << 60;
-        QTest::newRow("never negative") << 10.0 << false << 0 << 3 << 0;
-        QTest::newRow("fraction cut") << 87.9 << true << 0 << 0 << 53;
-        QTest::newRow("peeks cost a point a second") << 80.0 << true << 7 << 1 << 38;
-        QTest::newRow("not maximised") << 80.0 << false << 0 << 0 << 30;
+        QTest::newRow("perfect, maximised")
+            << 100.0 << true << 0 << 0 << QStringLiteral("both") << 5 << 2.0 << 60;
+        QTest::newRow("never negative")
+            << 10.0 << false << 0 << 3 << QStringLiteral("time") << 5 << 2.0 << 0;
+        QTest::newRow("fraction cut")
+            << 87.9 << true << 0 << 0 << QStringLiteral("both") << 5 << 2.0 << 53;
+        QTest::newRow("peeks cost a point a second")
+            << 80.0 << true << 7 << 1 << QStringLiteral("time") << 5 << 2.0 << 38;
+        QTest::newRow("not maximised")
+            << 80.0 << false << 0 << 0 << QStringLiteral("time") << 5 << 2.0 << 30;
+        // 50 + 10 = 60 before the distractions.
+        QTest::newRow("time: seconds per distraction")
+            << 100.0 << true << 0 << 3 << QStringLiteral("time") << 5 << 2.0 << 45;
+        QTest::newRow("time: configured seconds")
+            << 100.0 << true << 0 << 3 << QStringLiteral("time") << 8 << 2.0 << 36;
+        QTest::newRow("score: percent off the points")
+            << 100.0 << true << 0 << 3 << QStringLiteral("score") << 5 << 2.0 << 56;
+        QTest::newRow("score: configured percent")
+            << 100.0 << true << 0 << 2 << QStringLiteral("score") << 5 << 25.0 << 30;
+        QTest::newRow("score: all of it")
+            << 100.0 << true << 0 << 5 << QStringLiteral("score") << 5 << 30.0 << 0;
+        QTest::newRow("both: seconds, then percent of the rest")
+            << 100.0 << true << 0 << 3 << QStringLiteral("both") << 5 << 2.0 << 42;
+        QTest::newRow("both after peeks")
+            << 90.0 << false << 4 << 1 << QStringLiteral("both") << 10 << 10.0 << 18;
+        QTest::newRow("none: distractions cost nothing")
+            << 100.0 << true << 0 << 9 << QStringLiteral("none") << 5 << 2.0 << 60;
+        QTest::newRow("unknown mode counts as both")
+            << 100.0 << true << 0 << 3 << QStringLiteral("strict") << 5 << 2.0 << 42;
+        QTest::newRow("upper case mode")
+            << 100.0 << true << 0 << 3 << QStringLiteral("TIME") << 5 << 2.0 << 45;
+        QTest::newRow("negative seconds in the file cost nothing")
+            << 100.0 << true << 0 << 3 << QStringLiteral("time") << -5 << 2.0 << 60;
+        QTest::newRow("zero is free")
+            << 100.0 << true << 0 << 3 << QStringLiteral("both") << 0 << 0.0 << 60;
     }
     void points() {
         QFETCH(double, score);
         QFETCH(bool, fullscreen);
         QFETCH(int, peeks);
         QFETCH(int, distractions);
+        QFETCH(QString, mode);
+        QFETCH(int, penalty_seconds);
+        QFETCH(double, penalty_percent);
         QFETCH(int, points);
-        QCOMPARE(study::session_points(score, fullscreen, peeks, distractions), points);
+        EyeTrackConfig settings;
+        settings.penalty_mode = mode.toStdString();
+        settings.penalty_seconds = penalty_seconds;
+        settings.penalty_percent = penalty_percent;
+        const study::DistractionPenalty penalty =
+            study::distraction_penalty(settings, distractions);
+        QCOMPARE(study::session_points(score, fullscreen, peeks, penalty), points);
+    }
+
+    // The seconds kept with the session follow the mode too; the percent never
+    // reaches past everything.
+    void penalty_per_mode_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("both") << QStringLiteral("both") << 20 << 8.0;
+        QTest::newRow("time") << QStringLiteral("time") << 20 << 0.0;
+        QTest::newRow("score") << QStringLiteral("score") << 0 << 8.0;
+        QTest::newRow("none") << QStringLiteral("none") << 0 << 0.0;
+    }
+    void penalty_per_mode() {
+        QFETCH(QString, mode);
+        QFETCH(int, seconds);
+        QFETCH(double, percent);
+        EyeTrackConfig settings;
+        settings.penalty_mode = mode.toStdString();
+        const study::DistractionPenalty penalty = study::distraction_penalty(settings, 4);
+        QCOMPARE(penalty.seconds, std::int64_t(seconds));
+        QCOMPARE(penalty.percent, percent);
+        settings.penalty_percent = 40;
+        QVERIFY(study::distraction_penalty(settings, 4).percent <= 100.0);
+        QCOMPARE(study::distraction_penalty(settings, 0), study::DistractionPenalty{});
     }
 
     void clock_and_characters() {

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -151,6 +152,27 @@ struct SessionHarness {
         return session->session_id() && store.store.get_session(*session->session_id())->completed;
     }
 };
+
+// A tracked session in a test never opens a real camera: the capture refuses to run
+// and the frames come from the test.
+void keep_the_camera_closed() {
+    AppConfig config = load_config();
+    config.eyetrack.camera_enabled = false;
+    save_config(config);
+}
+
+// Frames of a face looking elsewhere, 0.6 s into the look-away (focus lost), then at
+// 2.1 s and 4.2 s (one distraction each), on the tracker's own clock.
+void look_away_for_two_distractions(FocusTracker& tracker) {
+    auto now = std::make_shared<FocusMeter::Time>(FocusMeter::Clock::now());
+    tracker.set_clock([now] { return *now; });
+    const FocusMeter::Time start = *now;
+    const cv::Mat frame(8, 8, CV_8UC3, cv::Scalar(0, 0, 0));
+    for (const int tenths : {0, 6, 21, 42}) {
+        *now = start + std::chrono::milliseconds(100 * tenths);
+        tracker._process_frame(frame, false, FaceLandmarks{true, 10, 10});
+    }
+}
 
 using SessionCommand = std::function<bool(SessionHarness&)>;
 
@@ -301,6 +323,67 @@ private Q_SLOTS:
         QCOMPARE(h.heard, (QStringList{"result:Failed", "phase:Results"}));
         QVERIFY(!h.completed());
         QCOMPARE(h.store.facade->get_card(h.card_id)->study_count, 0);
+    }
+
+    // Two distractions in a tracked session under each penalty mode: the points and
+    // the penalty seconds kept with the session follow the mode; the score does not.
+    void distractions_cost_what_the_mode_says_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("stored_seconds");
+        // 85 gives 42, minus 10 for a window not maximised: 32 before the distractions.
+        QTest::newRow("time") << QStringLiteral("time") << 32 - 2 * 5 << 10;
+        QTest::newRow("score") << QStringLiteral("score") << 30 << 0;  // 32 less 4 %
+        QTest::newRow("both") << QStringLiteral("both") << 21 << 10;   // 22 less 4 %
+        QTest::newRow("none") << QStringLiteral("none") << 32 << 0;
+    }
+    void distractions_cost_what_the_mode_says() {
+        QFETCH(QString, mode);
+        QFETCH(int, points);
+        QFETCH(int, stored_seconds);
+        keep_the_camera_closed();
+        SessionHarness h;
+        StudyPlan plan = h.plan();
+        plan.eye_tracking = true;
+        plan.eyetrack.penalty_mode = mode.toStdString();
+        QVERIFY(h.session->start(plan));
+        QTRY_VERIFY(h.session->material_ready());
+        QVERIFY(h.session->tracked());
+        h.session->end_reading();
+        look_away_for_two_distractions(h.session->tracker());
+        QCOMPARE(h.session->tracker().stats().total_distractions, 2);
+
+        QSignalSpy results(h.session.get(), &StudySession::result_ready);
+        h.session->submit(QStringLiteral("light makes sugar"));
+        h.score_gate.release_next();
+        QTRY_COMPARE(results.count(), 1);
+        const auto result = results.first().first().value<StudyResult>();
+        QCOMPARE(result.score, 85.0);
+        QCOMPARE(result.points, points);
+        const Session stored = *h.store.store.get_session(*h.session->session_id());
+        QCOMPARE(stored.distraction_count, 2);
+        QCOMPARE(stored.penalty_seconds, std::int64_t(stored_seconds));
+    }
+
+    // Gaze tracking switched off in the settings: no camera, no focus figures, and
+    // the session's row says it was not tracked.
+    void gaze_tracking_off_runs_without_the_camera() {
+        keep_the_camera_closed();
+        SessionHarness h;
+        StudyPlan plan = h.plan();
+        plan.eye_tracking = true;
+        plan.eyetrack.enabled = false;
+        QVERIFY(h.session->start(plan));
+        QVERIFY(!h.session->tracked());
+        QVERIFY(!h.session->tracker()._camera_worker());
+        QVERIFY(!h.store.store.get_session(*h.session->session_id())->eye_tracking_enabled);
+        QTRY_VERIFY(h.session->material_ready());
+        h.session->end_reading();
+        QSignalSpy results(h.session.get(), &StudySession::result_ready);
+        h.session->submit(QStringLiteral("light makes sugar"));
+        h.score_gate.release_next();
+        QTRY_COMPARE(results.count(), 1);
+        QCOMPARE(results.first().first().value<StudyResult>().focus_percent, std::optional<int>());
     }
 
     // The material still being extracted when the user cancels never reaches the

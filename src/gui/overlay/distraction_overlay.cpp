@@ -5,6 +5,8 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "gui/kit/styles.h"
@@ -74,6 +76,7 @@ void DistractionOverlay::show_overlay() {
                               ? DEFAULT_MESSAGE
                               : QString::fromStdString(eyetrack.overlay_message));
         apply_phase_colors();
+        setWindowOpacity(shown_opacity(eyetrack.overlay_opacity));
         if (!eyetrack.show_overlay) {
             // A hidden warning has nothing to blink.
             blink_timer_.stop();
@@ -94,6 +97,11 @@ void DistractionOverlay::show_overlay() {
         qCWarning(lcDistractionOverlay).noquote()
             << QStringLiteral("show_overlay: error: %1").arg(QString::fromUtf8(error.what()));
     }
+}
+
+double DistractionOverlay::shown_opacity(double configured) {
+    if (!std::isfinite(configured)) return WINDOW_OPACITY;
+    return std::clamp(configured, LOWEST_OPACITY, 1.0);
 }
 
 void DistractionOverlay::hide_overlay() {

@@ -18,7 +18,13 @@ class DistractionOverlay : public QWidget {
 
 public:
     static constexpr int BLINK_INTERVAL_MS = 400;
+    // Until the first showing reads the configured opacity.
     static constexpr double WINDOW_OPACITY = 0.92;
+    // A fainter warning than this would no longer be seen.
+    static constexpr double LOWEST_OPACITY = 0.3;
+
+    // The window's opacity for a configured value: held within LOWEST_OPACITY and 1.
+    static double shown_opacity(double configured);
 
     explicit DistractionOverlay(QWidget* parent = nullptr);
 

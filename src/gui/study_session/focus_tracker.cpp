@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/console.h"
+#include "gui/study_session/session_arithmetic.h"
 
 namespace kestrova {
 
@@ -10,7 +11,9 @@ FocusTracker::FocusTracker(QObject* parent) : QObject(parent) {}
 void FocusTracker::configure(const EyeTrackConfig& settings) {
     meter_.set_grace_period(settings.grace_period_seconds);
     meter_.set_threshold(settings.distraction_threshold_seconds);
-    meter_.set_penalties(static_cast<int>(settings.penalty_seconds), settings.penalty_percent);
+    // What one distraction costs under the penalty mode, so the figures agree with the points.
+    const study::DistractionPenalty each = study::distraction_penalty(settings, 1);
+    meter_.set_penalties(static_cast<int>(each.seconds), each.percent);
 }
 
 void FocusTracker::start(int camera_index, bool mirror) {

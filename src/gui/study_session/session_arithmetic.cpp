@@ -7,13 +7,41 @@
 
 namespace kestrova::study {
 
+PenaltyMode penalty_mode(const std::string& stored) {
+    const QString mode = QString::fromStdString(stored).trimmed().toLower();
+    if (mode == QLatin1String("time")) return PenaltyMode::Time;
+    if (mode == QLatin1String("score")) return PenaltyMode::Score;
+    if (mode == QLatin1String("none")) return PenaltyMode::None;
+    return PenaltyMode::Both;
+}
+
+DistractionPenalty distraction_penalty(const EyeTrackConfig& settings, std::int64_t distractions) {
+    const PenaltyMode mode = penalty_mode(settings.penalty_mode);
+    distractions = std::max<std::int64_t>(0, distractions);
+    DistractionPenalty penalty;
+    if (mode == PenaltyMode::Time || mode == PenaltyMode::Both) {
+        // A hand-edited file may hold anything; a negative cost would be a reward.
+        penalty.seconds =
+            std::clamp<std::int64_t>(settings.penalty_seconds, 0, 3600) * distractions;
+    }
+    if (mode == PenaltyMode::Score || mode == PenaltyMode::Both) {
+        const double each = std::isfinite(settings.penalty_percent)
+                                ? std::clamp(settings.penalty_percent, 0.0, 100.0)
+                                : 0.0;
+        penalty.percent = std::min(100.0, each * static_cast<double>(distractions));
+    }
+    return penalty;
+}
+
 int session_points(double score, bool fullscreen, std::int64_t peek_seconds,
-                   std::int64_t distractions) {
+                   const DistractionPenalty& penalty) {
     if (!std::isfinite(score)) score = 0.0;
     const auto half = static_cast<std::int64_t>(std::trunc(score * 0.5));
     const std::int64_t bonus = fullscreen ? 10 : -10;
-    const std::int64_t points = half + bonus - peek_seconds - 5 * distractions;
-    return static_cast<int>(std::clamp<std::int64_t>(points, 0, 1'000'000));
+    const std::int64_t points =
+        std::clamp<std::int64_t>(half + bonus - peek_seconds - penalty.seconds, 0, 1'000'000);
+    const double kept = 1.0 - std::clamp(penalty.percent, 0.0, 100.0) / 100.0;
+    return static_cast<int>(std::trunc(static_cast<double>(points) * kept + 1e-9));
 }
 
 QString clock_text(std::int64_t seconds) {

@@ -8,14 +8,32 @@
 #include <string>
 #include <vector>
 
+#include "core/config.h"
 #include "core/database/records.h"
 
 namespace kestrova::study {
 
+// How distractions cost points: in seconds, in a share of the points, both or not
+// at all. A stored mode the program does not know counts as the default, both.
+enum class PenaltyMode { Both, Time, Score, None };
+PenaltyMode penalty_mode(const std::string& stored);
+
+// What the distractions of one session cost under the settings' mode: `seconds`
+// come off the points one for one, `percent` is the share of the points left after
+// that. Kept with the session is `seconds`, so it is 0 when the mode counts none.
+struct DistractionPenalty {
+    std::int64_t seconds = 0;
+    double percent = 0;
+
+    bool operator==(const DistractionPenalty&) const = default;
+};
+DistractionPenalty distraction_penalty(const EyeTrackConfig& settings, std::int64_t distractions);
+
 // Points shown after a scored session: half the score, ±10 for a maximised window,
-// one point per second of peeking and five per distraction; never below 0.
+// one point per second of peeking, the distractions' penalty seconds, then their
+// percentage off what is left; never below 0. The AI score itself is never touched.
 int session_points(double score, bool fullscreen, std::int64_t peek_seconds,
-                   std::int64_t distractions);
+                   const DistractionPenalty& penalty);
 
 // "{m}:{ss}": minutes unpadded, seconds in two digits; negative counts as 0.
 QString clock_text(std::int64_t seconds);

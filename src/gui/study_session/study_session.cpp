@@ -102,6 +102,8 @@ bool StudySession::start(StudyPlan plan) {
     if (phase_ != Phase::Idle || plan.documents.empty()) return false;
     plan_ = std::move(plan);
     plan_.duration_minutes = std::max(1, plan_.duration_minutes);
+    // Gaze tracking switched off in the settings: the session runs without the camera.
+    plan_.eye_tracking = plan_.eye_tracking && plan_.eyetrack.enabled;
     total_seconds_ = static_cast<std::int64_t>(plan_.duration_minutes) * 60;
     reading_seconds_ = 0;
     material_.clear();
@@ -228,6 +230,12 @@ std::optional<FocusStats> StudySession::focus_figures() const {
     return tracker_.stats();
 }
 
+study::DistractionPenalty StudySession::distraction_penalty(
+    const std::optional<FocusStats>& figures) const {
+    if (!figures) return {};
+    return study::distraction_penalty(plan_.eyetrack, figures->total_distractions);
+}
+
 void StudySession::record_distraction() {
     if (!active()) return;
     // Each distraction is kept with the session, so its row counts them all.
@@ -284,7 +292,7 @@ void StudySession::on_score(const RecallScoreResult& reply) {
     const std::optional<FocusStats> figures = focus_figures();
     if (figures) result.focus_percent = figures->focus_percent;
     result.points = study::session_points(result.score, maximized_, peek_seconds_,
-                                          figures ? figures->total_distractions : 0);
+                                          distraction_penalty(figures));
     result.recalled = reply.recalled();
     result.missed = reply.missed();
     result.feedback = reply.feedback();
@@ -312,7 +320,7 @@ void StudySession::save(const StudyResult& result, bool score_from_model) {
     outcome.actual_duration_seconds = elapsed_seconds();
     if (const std::optional<FocusStats> figures = focus_figures()) {
         outcome.distraction_count = figures->total_distractions;
-        outcome.penalty_seconds = figures->penalty_seconds;
+        outcome.penalty_seconds = distraction_penalty(figures).seconds;
     }
     for (const SessionDocument& document : plan_.documents) {
         outcome.studied_card_ids.push_back(document.listing.id);

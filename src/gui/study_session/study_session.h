@@ -23,6 +23,7 @@
 #include "core/ai/recall_score_result.h"
 #include "core/config.h"
 #include "gui/study_session/focus_tracker.h"
+#include "gui/study_session/session_arithmetic.h"
 #include "gui/study_session/session_document.h"
 
 namespace kestrova {
@@ -147,6 +148,8 @@ private:
     // and the documents are then not graded.
     void save(const StudyResult& result, bool score_from_model);
     std::optional<FocusStats> focus_figures() const;
+    // What the figures' distractions cost under the plan's penalty mode.
+    study::DistractionPenalty distraction_penalty(const std::optional<FocusStats>& figures) const;
 
     GUIDatabase* db_;
     std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };

@@ -35,15 +35,22 @@ AlertsTab::AlertsTab(QWidget* parent) : SettingsTab(parent) {
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(8);
+    // The study screen's duration tile takes 5 to 120 minutes; the default is one of them.
     duration_spin_ = minutes_box(this);
-    duration_spin_->setToolTip(QStringLiteral("Default session length in minutes"));
+    duration_spin_->setRange(DURATION_TILE_LOWEST, DURATION_TILE_HIGHEST);
+    duration_spin_->setToolTip(
+        QStringLiteral("Session length the study screen starts with, in minutes"));
+    // Sessions do not watch for idleness; the stored value is shown but not changed.
     idle_spin_ = minutes_box(this);
-    idle_spin_->setToolTip(QStringLiteral("Minutes without activity before a session is idle"));
+    idle_spin_->setEnabled(false);
     grid->addWidget(field_label(QStringLiteral("DEFAULT_RECOGNITION"), this), 0, 0);
     grid->addWidget(field_label(QStringLiteral("IDLE_TIMEOUT"), this), 0, 1);
     grid->addWidget(duration_spin_, 1, 0);
     grid->addWidget(idle_spin_, 1, 1);
     inner->addLayout(grid);
+    idle_note_ = no_effect_note(
+        NOT_USED_YET + QStringLiteral("sessions do not stop or pause when you are idle."), this);
+    inner->addWidget(idle_note_);
 
     cards()->addWidget(settings_card(this, &inner));
     inner->addWidget(card_title(QStringLiteral("REMINDER_SYSTEM"), this));
@@ -59,6 +66,9 @@ AlertsTab::AlertsTab(QWidget* parent) : SettingsTab(parent) {
     reminder_check_ = new QCheckBox(QStringLiteral("T-30 MINUTE ALERT"), this);
     mark_unbound(reminder_check_);
     inner->addWidget(reminder_check_);
+    reminder_note_ = no_effect_note(
+        NOT_USED_YET + QStringLiteral("no reminders are sent; the address is kept."), this);
+    inner->addWidget(reminder_note_);
     cards()->addStretch();
 }
 

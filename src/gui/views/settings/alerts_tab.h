@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -23,6 +24,13 @@ public:
     QLineEdit* email_edit() const { return email_edit_; }
     QComboBox* provider_box() const { return provider_box_; }
     QCheckBox* reminder_check() const { return reminder_check_; }
+    // The caption saying that the idle timeout acts nowhere.
+    QLabel* idle_note() const { return idle_note_; }
+    // The caption saying that no reminder is sent.
+    QLabel* reminder_note() const { return reminder_note_; }
+
+    static constexpr int DURATION_TILE_LOWEST = 5;
+    static constexpr int DURATION_TILE_HIGHEST = 120;
 
 private:
     QSpinBox* duration_spin_;
@@ -30,6 +38,8 @@ private:
     QLineEdit* email_edit_;
     QComboBox* provider_box_;
     QCheckBox* reminder_check_;
+    QLabel* idle_note_;
+    QLabel* reminder_note_;
     // The idle timeout is stored in seconds but shown in whole minutes: an untouched
     // box keeps the seconds it was loaded with.
     long long loaded_idle_seconds_ = 0;

@@ -47,6 +47,9 @@ ApiTab::ApiTab(QWidget* parent) : SettingsTab(parent) {
     mailgun_edit_ = secret_field(this);
     mark_unbound(mailgun_edit_);
     inner->addWidget(mailgun_edit_);
+    messaging_note_ = no_effect_note(
+        NOT_USED_YET + QStringLiteral("no mail is sent; these keys are not saved."), this);
+    inner->addWidget(messaging_note_);
     cards()->addStretch();
 }
 

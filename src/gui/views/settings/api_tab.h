@@ -4,6 +4,7 @@
 #include "gui/views/settings/settings_tab.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace kestrova {
@@ -24,12 +25,15 @@ public:
     QComboBox* model_box() const { return model_box_; }
     QLineEdit* sendgrid_edit() const { return sendgrid_edit_; }
     QLineEdit* mailgun_edit() const { return mailgun_edit_; }
+    // The caption saying that the messaging keys serve nothing.
+    QLabel* messaging_note() const { return messaging_note_; }
 
 private:
     QLineEdit* api_key_edit_;
     QComboBox* model_box_;
     QLineEdit* sendgrid_edit_;
     QLineEdit* mailgun_edit_;
+    QLabel* messaging_note_;
 };
 
 }  // namespace kestrova

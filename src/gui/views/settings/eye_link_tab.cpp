@@ -14,6 +14,7 @@
 #include "gui/kit/widgets/camera_preview_widget.h"
 #include "gui/kit/widgets/glass_card.h"
 #include "gui/kit/widgets/pro_toggle.h"
+#include "gui/overlay/distraction_overlay.h"
 #include "gui/views/settings/calibration_card.h"
 #include "gui/views/settings/settings_parts.h"
 
@@ -45,6 +46,17 @@ void fill_lower_cased(QComboBox* box, const char* const (&texts)[N]) {
     }
 }
 
+// The warning refuses to be fainter than this; the slider starts there.
+constexpr int LOWEST_OPACITY_PERCENT =
+    static_cast<int>(DistractionOverlay::LOWEST_OPACITY * 100.0 + 0.5);
+
+// The stored opacity (0 to 1) as the slider's whole percent, held within its range.
+int opacity_percent(double opacity) {
+    if (!std::isfinite(opacity)) return 100;
+    return static_cast<int>(
+        std::clamp(std::round(opacity * 100.0), double(LOWEST_OPACITY_PERCENT), 100.0));
+}
+
 }  // namespace
 
 EyeLinkTab::EyeLinkTab(QWidget* parent) : SettingsTab(parent) {
@@ -57,6 +69,8 @@ EyeLinkTab::EyeLinkTab(QWidget* parent) : SettingsTab(parent) {
     grid->addWidget(build_penalty_card(), 1, 0);
     grid->addWidget(build_overlay_card(), 1, 1);
     cards()->addLayout(grid);
+    // The threshold and the grace period mean nothing while sessions do not watch the gaze.
+    connect(gaze_toggle_, &QCheckBox::toggled, this, &EyeLinkTab::enable_gaze_figures);
     cards()->addStretch();
 }
 
@@ -67,8 +81,9 @@ QWidget* EyeLinkTab::build_sensitivity_card() {
     inner->addLayout(toggle_row(QStringLiteral("GAZE SENSITIVITY"), gaze_toggle_, card));
     sensitivity_slider_ = tenths_slider(10, 50, card);
     inner->addWidget(sensitivity_slider_);
-    inner->addWidget(help_text(QStringLiteral("Seconds of looking away before focus counts "
-                                              "as lost (1.0 to 5.0)"),
+    inner->addWidget(help_text(QStringLiteral("Seconds of looking away that count one "
+                                              "distraction (1.0 to 5.0). Off: study sessions "
+                                              "do not watch your gaze."),
                                card));
     return card;
 }
@@ -98,6 +113,14 @@ QWidget* EyeLinkTab::build_penalty_card() {
     amounts->addWidget(penalty_time_spin_);
     amounts->addWidget(penalty_score_spin_);
     inner->addLayout(amounts);
+    inner->addWidget(help_text(QStringLiteral("Each distraction costs the seconds in points, "
+                                              "the percentage of the session's points, or "
+                                              "both. The AI score is never reduced."),
+                               card));
+    // A figure the chosen mode does not use cannot be edited; it keeps its value.
+    connect(penalty_mode_box_, &QComboBox::currentIndexChanged, this,
+            &EyeLinkTab::enable_penalty_figures);
+    enable_penalty_figures();
     return card;
 }
 
@@ -114,6 +137,11 @@ QWidget* EyeLinkTab::build_overlay_card() {
     inner->addLayout(toggle_row(QStringLiteral("FLASHING_WARNING"), flashing_toggle_, card));
     show_overlay_toggle_ = new ProToggle(card);
     inner->addLayout(toggle_row(QStringLiteral("SHOW_OVERLAY"), show_overlay_toggle_, card));
+    inner->addWidget(field_label(QStringLiteral("OVERLAY_OPACITY"), card));
+    overlay_opacity_slider_ = new QSlider(Qt::Horizontal, card);
+    overlay_opacity_slider_->setRange(LOWEST_OPACITY_PERCENT, 100);
+    overlay_opacity_slider_->setToolTip(QStringLiteral("How much the warning covers the screen"));
+    inner->addWidget(overlay_opacity_slider_);
     return card;
 }
 
@@ -137,6 +165,21 @@ void EyeLinkTab::load(const AppConfig& config) {
     select_stored(overlay_color_box_, QString::fromStdString(eye.overlay_color));
     flashing_toggle_->setChecked(eye.enable_flashing);
     show_overlay_toggle_->setChecked(eye.show_overlay);
+    overlay_opacity_slider_->setValue(opacity_percent(eye.overlay_opacity));
+    enable_gaze_figures(eye.enabled);
+    enable_penalty_figures();
+}
+
+void EyeLinkTab::enable_gaze_figures(bool gaze_tracking) {
+    sensitivity_slider_->setEnabled(gaze_tracking);
+    grace_slider_->setEnabled(gaze_tracking);
+}
+
+void EyeLinkTab::enable_penalty_figures() {
+    const QString mode = penalty_mode_box_->currentData().toString();
+    penalty_time_spin_->setEnabled(mode == QLatin1String("both") || mode == QLatin1String("time"));
+    penalty_score_spin_->setEnabled(mode == QLatin1String("both") ||
+                                    mode == QLatin1String("score"));
 }
 
 void EyeLinkTab::store(AppConfig& config) const {
@@ -153,6 +196,10 @@ void EyeLinkTab::store(AppConfig& config) const {
     eye.overlay_color = overlay_color_box_->currentData().toString().toStdString();
     eye.enable_flashing = flashing_toggle_->isChecked();
     eye.show_overlay = show_overlay_toggle_->isChecked();
+    // An untouched slider keeps the stored value, which may lie between two steps.
+    if (overlay_opacity_slider_->value() != opacity_percent(eye.overlay_opacity)) {
+        eye.overlay_opacity = overlay_opacity_slider_->value() / 100.0;
+    }
 }
 
 }  // namespace kestrova

@@ -33,12 +33,18 @@ public:
     QComboBox* overlay_color_box() const { return overlay_color_box_; }
     ProToggle* flashing_toggle() const { return flashing_toggle_; }
     ProToggle* show_overlay_toggle() const { return show_overlay_toggle_; }
+    // Percent of opacity, 30 to 100; stored as 0.3 to 1.0.
+    QSlider* overlay_opacity_slider() const { return overlay_opacity_slider_; }
 
 private:
     QWidget* build_sensitivity_card();
     QWidget* build_grace_card();
     QWidget* build_penalty_card();
     QWidget* build_overlay_card();
+    // The time and score figures can be edited when the penalty mode uses them.
+    void enable_penalty_figures();
+    // The threshold and grace period can be edited while sessions watch the gaze.
+    void enable_gaze_figures(bool gaze_tracking);
 
     CalibrationCard* calibration_;
     ProToggle* gaze_toggle_ = nullptr;
@@ -51,6 +57,7 @@ private:
     QComboBox* overlay_color_box_ = nullptr;
     ProToggle* flashing_toggle_ = nullptr;
     ProToggle* show_overlay_toggle_ = nullptr;
+    QSlider* overlay_opacity_slider_ = nullptr;
 };
 
 }  // namespace kestrova

@@ -69,6 +69,11 @@ GeneralTab::GeneralTab(QWidget* parent) : SettingsTab(parent) {
     }
     grid->setColumnStretch(1, 1);
     inner->addLayout(grid);
+    timezone_note_ = no_effect_note(
+        NOT_USED_YET + QStringLiteral("the time zone is not saved; days follow this computer's "
+                                      "clock."),
+        this);
+    inner->addWidget(timezone_note_);
     maximize_toggle_ = new ProToggle(this);
     auto* maximize = new QHBoxLayout();
     maximize->addWidget(keyed_label("settings.general.maximize", field_label({}, this)));

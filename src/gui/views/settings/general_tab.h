@@ -38,6 +38,7 @@ public:
     QComboBox* theme_box() const { return theme_box_; }
     QComboBox* language_box() const { return language_box_; }
     QComboBox* timezone_box() const { return timezone_box_; }
+    QLabel* timezone_note() const { return timezone_note_; }
     ProToggle* maximize_toggle() const { return maximize_toggle_; }
     QComboBox* peek_key_box() const { return peek_key_box_; }
     QSpinBox* xp_target_spin() const { return xp_target_spin_; }
@@ -49,6 +50,7 @@ private:
     QComboBox* theme_box_;
     QComboBox* language_box_;
     QComboBox* timezone_box_;
+    QLabel* timezone_note_;
     ProToggle* maximize_toggle_;
     QComboBox* peek_key_box_;
     QSpinBox* xp_target_spin_;

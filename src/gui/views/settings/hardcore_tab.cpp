@@ -64,6 +64,13 @@ HardcoreTab::HardcoreTab(QWidget* parent) : SettingsTab(parent) {
         inner->addLayout(toggle_row(QString::fromLatin1(parameters[i].first), *toggles[i], this));
         inner->addWidget(help_text(QString::fromLatin1(parameters[i].second), this));
     }
+#ifndef Q_OS_WIN
+    // The last row's switch is kept for a Windows machine sharing this settings file.
+    taskbar_note_ = no_effect_note(WINDOWS_ONLY + QStringLiteral("no taskbar is hidden on this "
+                                                                 "system."),
+                                   this);
+    inner->addWidget(taskbar_note_);
+#endif
     cards()->addStretch();
     update_theme();
 }

@@ -5,6 +5,7 @@
 #include "gui/views/settings/settings_tab.h"
 
 class QFrame;
+class QLabel;
 
 namespace kestrova {
 
@@ -26,6 +27,8 @@ public:
     ProToggle* always_on_top_toggle() const { return always_on_top_toggle_; }
     ProToggle* fullscreen_toggle() const { return fullscreen_toggle_; }
     ProToggle* hide_taskbar_toggle() const { return hide_taskbar_toggle_; }
+    // "Windows only" under the taskbar switch; none on Windows, where it acts.
+    QLabel* taskbar_note() const { return taskbar_note_; }
 
 private:
     QFrame* warning_card_;
@@ -34,6 +37,7 @@ private:
     ProToggle* always_on_top_toggle_;
     ProToggle* fullscreen_toggle_;
     ProToggle* hide_taskbar_toggle_;
+    QLabel* taskbar_note_ = nullptr;
 };
 
 }  // namespace kestrova

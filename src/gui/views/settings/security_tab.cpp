@@ -18,9 +18,17 @@ SecurityTab::SecurityTab(QWidget* parent) : SettingsTab(parent) {
     hosts_check_ = new QCheckBox(QStringLiteral("HOSTS_LEVEL_ISOLATION"), this);
     firewall_check_ = new QCheckBox(QStringLiteral("FIREWALL_RESTRICTION"), this);
     process_check_ = new QCheckBox(QStringLiteral("PROCESS_TERMINATION"), this);
+    // Nothing blocks sites, firewall rules or programs yet: the stored switches are
+    // shown as they are but cannot be changed, and the caption says why.
     for (QCheckBox* check : {hosts_check_, firewall_check_, process_check_}) {
+        check->setEnabled(false);
         inner->addWidget(check);
     }
+    blocking_note_ = no_effect_note(
+        NOT_USED_YET + QStringLiteral("these switches block no sites, firewall rules or "
+                                      "programs."),
+        this);
+    inner->addWidget(blocking_note_);
 
     const auto button_card = [&](const QString& title, QPushButton* button) {
         cards()->addWidget(settings_card(this, &inner));
@@ -34,6 +42,9 @@ SecurityTab::SecurityTab(QWidget* parent) : SettingsTab(parent) {
     password_button_ = new QPushButton(QStringLiteral("CONFIGURE_PASSWORD"), this);
     password_button_->setObjectName(QString::fromLatin1(ACTION_BUTTON));
     button_card(QStringLiteral("ADMIN_OVERRIDE_KEY"), password_button_);
+    password_note_ = no_effect_note(
+        NOT_USED_YET + QStringLiteral("the password is stored, but nothing asks for it."), this);
+    inner->addWidget(password_note_);
     logout_button_ = new QPushButton(QStringLiteral("TERMINATE_SESSION (LOGOUT)"), this);
     logout_button_->setObjectName(QStringLiteral("logoutButton"));
     button_card(QStringLiteral("ACCOUNT_SESSION_CONTROL"), logout_button_);

@@ -5,6 +5,7 @@
 #include "gui/views/settings/settings_tab.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 namespace kestrova {
@@ -22,6 +23,9 @@ public:
     QCheckBox* process_check() const { return process_check_; }
     QPushButton* password_button() const { return password_button_; }
     QPushButton* logout_button() const { return logout_button_; }
+    // The captions saying that the blocking switches and the password act nowhere.
+    QLabel* blocking_note() const { return blocking_note_; }
+    QLabel* password_note() const { return password_note_; }
 
 private:
     QCheckBox* hosts_check_;
@@ -29,6 +33,8 @@ private:
     QCheckBox* process_check_;
     QPushButton* password_button_;
     QPushButton* logout_button_;
+    QLabel* blocking_note_;
+    QLabel* password_note_;
 };
 
 }  // namespace kestrova

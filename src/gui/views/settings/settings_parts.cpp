@@ -58,6 +58,12 @@ QHBoxLayout* toggle_row(const QString& caption, ProToggle* toggle, QWidget* pare
 
 void mark_unbound(QWidget* control) { control->setToolTip(UNBOUND_TOOLTIP); }
 
+QLabel* no_effect_note(const QString& text, QWidget* parent) {
+    QLabel* note = help_text(text, parent);
+    note->setAccessibleName(QStringLiteral("No effect on this system"));
+    return note;
+}
+
 void add_choice(QComboBox* box, const QString& text, const QVariant& stored) {
     box->addItem(text, stored);
 }

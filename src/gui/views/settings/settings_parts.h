@@ -42,6 +42,12 @@ QHBoxLayout* toggle_row(const QString& caption, ProToggle* toggle, QWidget* pare
 // Marks a control that stores nothing.
 void mark_unbound(QWidget* control);
 
+// The caption under a control that is kept and shown but changes nothing on this
+// system, so that nobody expects an effect: "Not used yet: …" or "Windows only: …".
+QLabel* no_effect_note(const QString& text, QWidget* parent);
+inline const QString NOT_USED_YET = QStringLiteral("Not used yet: ");
+inline const QString WINDOWS_ONLY = QStringLiteral("Windows only: ");
+
 // Appends an entry showing `text` that stands for `stored`.
 void add_choice(QComboBox* box, const QString& text, const QVariant& stored);
 // Selects the entry standing for `stored`; false, with the box unchanged, when no

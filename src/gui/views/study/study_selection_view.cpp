@@ -88,6 +88,7 @@ StudySelectionView::StudySelectionView(QWidget* parent) : QWidget(parent) {
     });
 
     const AppConfig config = load_config();
+    apply_default_duration(config.timer.default_duration_minutes);
     show_overlay_check_->setChecked(config.eyetrack.show_overlay);
     connect(show_overlay_check_, &QCheckBox::toggled, this, &StudySelectionView::save_show_overlay);
     // The cameras are probed when the screen is first shown: probing opens each one
@@ -470,9 +471,16 @@ void StudySelectionView::save_show_overlay(bool show) {
     }
 }
 
+void StudySelectionView::apply_default_duration(long long minutes) {
+    if (default_duration_shown_ == minutes) return;
+    default_duration_shown_ = minutes;
+    duration_stepper_->set_number(minutes);
+}
+
 void StudySelectionView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     const AppConfig config = load_config();
+    apply_default_duration(config.timer.default_duration_minutes);
     apply_camera_setting(config.eyetrack.camera_enabled);
     if (!cameras_probed_ || config.eyetrack.camera_enabled != cameras_probed_enabled_) {
         refresh_cameras();  // first shown, or probed under the other setting

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,9 @@ private:
     // Camera support that cannot be loaded: said where the camera controls are.
     void show_camera_error(const QString& message);
     void save_show_overlay(bool show);
+    // The settings' default duration fills the tile when it changed since it last
+    // did, so the user's own choice stays until the default moves.
+    void apply_default_duration(long long minutes);
     void track_selection(const QItemSelection& selected, const QItemSelection& deselected);
     // Hides the rows that are not due while the filter is on; a hidden row leaves the
     // selection, so a session never takes a document the user cannot see.
@@ -124,6 +128,7 @@ private:
     // Whether the camera list was probed yet, and under which setting.
     bool cameras_probed_ = false;
     bool cameras_probed_enabled_ = true;
+    std::optional<long long> default_duration_shown_;
     std::vector<CardListing> documents_;
     std::vector<int> selection_order_;  // rows, first selected first
 

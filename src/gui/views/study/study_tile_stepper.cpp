@@ -62,6 +62,13 @@ void StudyTileStepper::step(int direction) {
     tile_->set_value(last_valid_text_);
 }
 
+void StudyTileStepper::set_number(long long number) {
+    last_valid_ = TileReading{
+        false, static_cast<int>(std::clamp<long long>(number, rule_.lowest, rule_.highest))};
+    last_valid_text_ = tile_text(last_valid_, rule_);
+    tile_->set_value(last_valid_text_);
+}
+
 void StudyTileStepper::check_edit() {
     if (const std::optional<TileReading> typed = read_tile_text(tile_->value(), rule_)) {
         last_valid_ = *typed;

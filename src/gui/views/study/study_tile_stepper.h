@@ -56,6 +56,8 @@ public:
     TileReading reading() const;
 
     void step(int direction);
+    // Shows `number`, held within the tile's lowest and highest values.
+    void set_number(long long number);
 
 private:
     void check_edit();
