@@ -183,7 +183,8 @@ int run_import_child(int argc, char** argv) {
     QByteArray bytes;
     const kestrova::ImportPreview preview = kestrova::pdf_import_preview(path, bytes);
     if (!preview.importable) return 3;
-    kestrova::ImportDialogData data{{{path, kestrova::title_from_file_name(path), bytes}}, "pdf"};
+    kestrova::ImportDialogData data{{{path, kestrova::title_from_file_name(path), bytes, {}}},
+                                    "pdf"};
     bytes.clear();
     kestrova::import_documents(db, "Biology", std::move(data));
     const qint64 import_ms = timer.elapsed();

@@ -23,6 +23,7 @@
 #include "gui/views/library/recall_history_panel.h"
 #include "gui/views/library/score_line.h"
 #include "gui/views/library_view.h"
+#include "pdf/document.h"
 #include "support/console_capture.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
@@ -111,6 +112,8 @@ private Q_SLOTS:
     void cancelled_subject_deletion_keeps_everything();
 
     void importing_three_pdfs_stores_their_exact_bytes();
+    void import_opens_each_pdf_once_data();
+    void import_opens_each_pdf_once();
     void imported_text_gets_line_feeds_data();
     void imported_text_gets_line_feeds();
     void batch_import_keeps_going_past_a_bad_file_data();
@@ -468,6 +471,47 @@ void LibraryViewTest::importing_three_pdfs_stores_their_exact_bytes() {
     }
     QTRY_COMPARE(meta_lines(view),
                  (QStringList{"PDF [1 PAGES]", "PDF [2 PAGES]", "PDF [1 PAGES]"}));
+}
+
+// The dialog's check opens each PDF once: the import, the list's page counts and
+// the preview of the first document use what it learnt. A file changed after the
+// check (the first file's bytes are those the dialog kept) is opened once more, and
+// the list shows its new page count.
+void LibraryViewTest::import_opens_each_pdf_once_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("second_changes");
+    QTest::addColumn<std::size_t>("openings");
+    QTest::addColumn<QStringList>("meta");
+    QTest::newRow("one PDF") << 1 << false << std::size_t(1) << QStringList{"PDF [2 PAGES]"};
+    QTest::newRow("three PDFs") << 3 << false << std::size_t(3)
+                                << QStringList{"PDF [2 PAGES]", "PDF [2 PAGES]", "PDF [2 PAGES]"};
+    QTest::newRow("second PDF changed after the check")
+        << 2 << true << std::size_t(3) << QStringList{"PDF [2 PAGES]", "PDF [3 PAGES]"};
+}
+
+void LibraryViewTest::import_opens_each_pdf_once() {
+    QFETCH(int, files);
+    QFETCH(bool, second_changes);
+    QFETCH(std::size_t, openings);
+    QFETCH(QStringList, meta);
+    db().create_subject("Biology");
+    QStringList paths;
+    for (int i = 0; i < files; ++i) {
+        paths << write_file(*files_, QStringLiteral("part_%1.pdf").arg(i), write_pdf({"a", "b"}));
+    }
+    LibraryView view(&db());
+    click_card(view.subject_cards().front());
+
+    const std::size_t before = pdf::Document::constructed_count();
+    import_through_dialog(view, paths, PDF_TYPE, [&] {
+        if (second_changes) write_file(*files_, "part_1.pdf", write_pdf({"a", "b", "c"}));
+    });
+
+    QCOMPARE(meta_lines(view), meta);
+    QVERIFY(view.document_items().front()->is_selected());
+    QVERIFY(!view.preview()->content_label()->pixmap().isNull());
+    QVERIFY(!view.page_count_job());
+    QCOMPARE(pdf::Document::constructed_count() - before, openings);
 }
 
 void LibraryViewTest::imported_text_gets_line_feeds_data() {

@@ -156,7 +156,7 @@ void ImportDocumentDialog::_browse_files() {
     if (paths.isEmpty()) return;
 
     files_.clear();
-    for (const QString& path : paths) files_.push_back({path, title_from_file_name(path), {}});
+    for (const QString& path : paths) files_.push_back({path, title_from_file_name(path), {}, {}});
 
     if (files_.size() == 1) {
         file_input_->setText(files_.front().path);
@@ -227,6 +227,7 @@ void ImportDocumentDialog::_check_files() {
         const QString& reason = checked->reasons[i];
         if (reason.isEmpty()) {
             any_accepted = true;
+            files_[i].checked_pdf = checked->pdfs[i];
         } else {
             refused_.emplace_back(files_[i].path, reason);
         }

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "gui/dialogs/import/checked_pdf.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +32,9 @@ struct ImportFileEntry {
     // The bytes read for the preview (first file of a PDF import only), so that
     // the import does not read the file a second time.
     std::optional<QByteArray> bytes;
+    // What the dialog's check learnt of an accepted PDF, for the import and the
+    // library's preview.
+    std::optional<CheckedPdf> checked_pdf;
 };
 
 struct ImportDialogData {

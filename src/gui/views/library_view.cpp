@@ -429,6 +429,7 @@ void LibraryView::_delete_subject(qint64 subject_id, const QString& name) {
         db_.delete_subject(subject_id);
         // Its PDFs' ids may be given to new cards now.
         page_counts_.clear();
+        imported_thumbnails_.clear();
         if (selected_subject_id_ == subject_id) reset_sidebar();
         load_subjects();
     } catch (const std::exception& e) {
@@ -612,6 +613,10 @@ void LibraryView::show_preview(const Card& card) {
     try {
         const QString title = QString::fromStdString(card.title);
         if (card.card_type == "pdf") {
+            if (auto imported = imported_thumbnails_.extract(card.id)) {
+                _on_thumbnail_drawn(imported.mapped());
+                return;
+            }
             const QByteArray bytes = pdf_card_bytes(card.content);
             if (!page_counts_.count(card.id)) {
                 _on_pages_counted(card.id, count_pdf_pages(bytes));
@@ -694,6 +699,14 @@ void LibraryView::_import_files(ImportDialogData data,
         ImportReport stored =
             kestrova::import_documents(db_, selected_subject_name_.toStdString(), std::move(data));
         report.imported = std::move(stored.imported);
+        // The check opened each PDF: its page count and first page need no second look.
+        imported_thumbnails_.clear();
+        for (const auto& [card_id, pdf] : stored.pdfs) {
+            page_counts_[card_id] = pdf.page_count;
+            if (pdf.thumbnail_drawn) {
+                imported_thumbnails_[card_id] = {card_id, pdf.thumbnail, pdf.thumbnail_failure};
+            }
+        }
         report.refused.insert(report.refused.end(), stored.refused.begin(), stored.refused.end());
     } catch (const std::exception& e) {
         console::print(console::Category::Library, "Batch import error: ", e.what());
@@ -722,6 +735,7 @@ void LibraryView::_delete_document(qint64 card_id) {
     try {
         db_.delete_card(card_id);
         page_counts_.erase(card_id);
+        imported_thumbnails_.erase(card_id);
         show_documents();
         load_subjects();
     } catch (const std::exception& e) {

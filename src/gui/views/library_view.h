@@ -14,6 +14,7 @@
 #include "core/ai/question_generator.h"
 #include "gui/kit/depth_widget_mixin.h"
 #include "gui/kit/styles.h"
+#include "gui/views/library/thumbnail_drawing.h"
 #include "gui/views/screen.h"
 
 class QGridLayout;
@@ -35,7 +36,6 @@ class IntelSubjectCard;
 class RecallHistoryPanel;
 struct Card;
 struct CardListing;
-struct DrawnThumbnail;
 struct ImportDialogData;
 
 class LibraryView : public QWidget, public DepthWidgetMixin, public Screen {
@@ -174,6 +174,9 @@ private:
     // only after the newest card was deleted, which this screen does (and forgets the
     // count then).
     std::unordered_map<qint64, int> page_counts_;
+    // First pages drawn by the import's check, each shown once in place of drawing
+    // the stored document again.
+    std::unordered_map<qint64, DrawnThumbnail> imported_thumbnails_;
     QPointer<BackgroundJob> generation_job_;
     QPointer<BackgroundJob> page_count_job_;
     // Draws a heavy first page; the card it draws for, to drop a late result.

@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/json_limits.h"
 #include "gui/documents/document_content.h"
+#include "gui/kit/pdf_thumbnail.h"
 #include "pdf/document.h"
 
 namespace kestrova {
@@ -35,13 +36,44 @@ void check_questions(const std::string& text) {
     }
 }
 
-void check_pdf(const QByteArray& bytes, const QString& path) {
-    if (bytes.isEmpty()) throw Error("The file is empty");
+// Opens the document, the one time the import does: its page count and, when
+// asked, its first page for the library's preview come from this opening.
+CheckedPdf open_checked_pdf(const QByteArray& bytes, const QString& path,
+                            const PdfCheckOptions& options) {
+    CheckedPdf checked;
     try {
-        if (pdf::Document(bytes).page_count() == 0) throw Error("The PDF has no pages");
+        pdf::Document document(bytes);
+        checked.page_count = document.page_count();
+        if (checked.page_count == 0) throw Error("The PDF has no pages");
+        if (options.draw_thumbnail) {
+            if (options.stop) document.watch_stop_flag(*options.stop);
+            // A page too heavy to draw is still imported: the preview says why.
+            checked.thumbnail_drawn = true;
+            try {
+                checked.thumbnail = draw_first_page_thumbnail(document);
+            } catch (const std::exception& e) {
+                checked.thumbnail_failure = thumbnail_failure_reason(e);
+            }
+        }
     } catch (const pdf::PasswordRequired&) {
         throw Error(password_reason(path).toStdString());
     }
+    return checked;
+}
+
+ImportCheck check_pdf_file(const ImportFileEntry& entry, const PdfCheckOptions& options) {
+    const QByteArray bytes = entry.bytes ? *entry.bytes : read_file_bytes(entry.path);
+    if (bytes.isEmpty()) throw Error("The file is empty");
+    QByteArray fingerprint = pdf_fingerprint(bytes);
+    ImportCheck check;
+    if (entry.checked_pdf && entry.checked_pdf->fingerprint == fingerprint) {
+        check.pdf = entry.checked_pdf;
+    } else {
+        check.pdf = open_checked_pdf(bytes, entry.path, options);
+        check.pdf->fingerprint = std::move(fingerprint);
+    }
+    if (options.keep_content) check.content = pdf_card_content(bytes);
+    return check;
 }
 
 }  // namespace
@@ -71,19 +103,16 @@ QString password_reason(const QString& path) {
         .arg(QFileInfo(path).fileName());
 }
 
-ImportCheck check_import_file(const ImportFileEntry& entry, const QString& card_type) {
+ImportCheck check_import_file(const ImportFileEntry& entry, const QString& card_type,
+                              const PdfCheckOptions& options) {
     try {
-        if (card_type == QLatin1String("pdf")) {
-            const QByteArray bytes = entry.bytes ? *entry.bytes : read_file_bytes(entry.path);
-            check_pdf(bytes, entry.path);
-            return {pdf_card_content(bytes), {}};
-        }
+        if (card_type == QLatin1String("pdf")) return check_pdf_file(entry, options);
         check_text_file_size(entry.path);
         std::string text = read_text_file(entry.path);
         if (card_type == QLatin1String("mcq")) check_questions(text);
-        return {std::move(text), {}};
+        return {std::move(text), {}, {}};
     } catch (const std::exception& e) {
-        return {{}, QString::fromUtf8(e.what())};
+        return {{}, QString::fromUtf8(e.what()), {}};
     }
 }
 
