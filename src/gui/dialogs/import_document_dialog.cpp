@@ -14,11 +14,11 @@
 
 #include "gui/dialogs/dialog_style.h"
 #include "gui/dialogs/file_dialogs.h"
-#include "gui/dialogs/import/document_import.h"
-#include "gui/dialogs/import/import_batch_check.h"
-#include "gui/dialogs/import_preview.h"
 #include "gui/kit/background_job.h"
 #include "gui/pdf_viewer/pdf_support.h"
+#include "gui/usecases/import/document_import.h"
+#include "gui/usecases/import/import_batch_check.h"
+#include "gui/usecases/import/import_preview.h"
 
 namespace kestrova {
 

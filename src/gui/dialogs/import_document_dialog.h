@@ -6,14 +6,13 @@
 // nothing itself; the library stores what it returns.
 #pragma once
 
-#include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "gui/dialogs/import/checked_pdf.h"
+#include "gui/usecases/import/import_request.h"
 
 class QComboBox;
 class QLabel;
@@ -25,22 +24,6 @@ class QTextEdit;
 namespace kestrova {
 
 class BackgroundJob;
-
-struct ImportFileEntry {
-    QString path;
-    QString title;
-    // The bytes read for the preview (first file of a PDF import only), so that
-    // the import does not read the file a second time.
-    std::optional<QByteArray> bytes;
-    // What the dialog's check learnt of an accepted PDF, for the import and the
-    // library's preview.
-    std::optional<CheckedPdf> checked_pdf;
-};
-
-struct ImportDialogData {
-    std::vector<ImportFileEntry> files;  // in the file dialog's order
-    QString card_type;                   // "study_text", "mcq" or "pdf"
-};
 
 class ImportDocumentDialog : public QDialog {
     Q_OBJECT

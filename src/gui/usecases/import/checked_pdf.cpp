@@ -1,4 +1,4 @@
-#include "gui/dialogs/import/checked_pdf.h"
+#include "gui/usecases/import/checked_pdf.h"
 
 #include <QCryptographicHash>
 

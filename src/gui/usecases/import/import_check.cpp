@@ -1,10 +1,10 @@
-#include "gui/dialogs/import/import_check.h"
+#include "gui/usecases/import/import_check.h"
 
 #include <QFileInfo>
 #include <vector>
 
 #include "core/error.h"
-#include "core/json_limits.h"
+#include "core/questions/question_file.h"
 #include "gui/documents/document_content.h"
 #include "gui/kit/pdf_thumbnail.h"
 #include "pdf/document.h"
@@ -13,28 +13,7 @@ namespace kestrova {
 
 namespace {
 
-using json = nlohmann::ordered_json;
-
 QString size_in_mb(qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 1); }
-
-void check_questions(const std::string& text) {
-    check_json_object_sizes(text);
-    json data;
-    try {
-        data = parse_json_bounded(text);
-    } catch (const json::parse_error& e) {
-        throw Error(std::string("Invalid JSON: ") + e.what());
-    }
-    if (data.is_object()) return;
-    if (!data.is_array()) {
-        throw Error("the file holds neither a question object nor a list of questions");
-    }
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (!data[i].is_object()) {
-            throw Error("question " + std::to_string(i + 1) + " is not a question object");
-        }
-    }
-}
 
 // Opens the document, the one time the import does: its page count and, when
 // asked, its first page for the library's preview come from this opening.
@@ -88,14 +67,6 @@ void check_text_file_size(const QString& path) {
     }
 }
 
-void check_json_object_sizes(std::string_view text) {
-    if (!json_objects_within(text)) {
-        throw Error("The file has an object with more than " +
-                    std::to_string(MAX_JSON_OBJECT_KEYS) +
-                    " keys; a question file holds questions of a few keys each");
-    }
-}
-
 QString password_reason(const QString& path) {
     return QStringLiteral(
                "%1 is protected by a password; remove the protection and import it "
@@ -109,7 +80,7 @@ ImportCheck check_import_file(const ImportFileEntry& entry, const QString& card_
         if (card_type == QLatin1String("pdf")) return check_pdf_file(entry, options);
         check_text_file_size(entry.path);
         std::string text = read_text_file(entry.path);
-        if (card_type == QLatin1String("mcq")) check_questions(text);
+        if (card_type == QLatin1String("mcq")) read_question_file_text(text);
         return {std::move(text), {}, {}};
     } catch (const std::exception& e) {
         return {{}, QString::fromUtf8(e.what()), {}};

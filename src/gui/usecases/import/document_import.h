@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/dialogs/import/checked_pdf.h"
-#include "gui/dialogs/import_document_dialog.h"
+#include "gui/usecases/import/import_request.h"
 
 namespace kestrova {
 

@@ -8,10 +8,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "gui/dialogs/import/checked_pdf.h"
-#include "gui/dialogs/import_document_dialog.h"
+#include "gui/usecases/import/import_request.h"
 
 namespace kestrova {
 
@@ -22,9 +20,6 @@ inline constexpr qint64 MAX_TEXT_FILE_BYTES = qint64{10} << 20;
 
 // Throws kestrova::Error when the file is larger than MAX_TEXT_FILE_BYTES.
 void check_text_file_size(const QString& path);
-
-// "... has an object with more than 1000 keys ..." when json_objects_within fails.
-void check_json_object_sizes(std::string_view text);
 
 // "notes.pdf is protected by a password; remove the protection and import it again"
 QString password_reason(const QString& path);

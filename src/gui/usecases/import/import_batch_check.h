@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "gui/dialogs/import_document_dialog.h"
-#include "gui/dialogs/import_preview.h"
 #include "gui/kit/background_job.h"
+#include "gui/usecases/import/import_preview.h"
+#include "gui/usecases/import/import_request.h"
 
 namespace kestrova {
 

@@ -1,10 +1,10 @@
-#include "gui/dialogs/import/document_import.h"
+#include "gui/usecases/import/document_import.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
 #include "gui/db/gui_database.h"
-#include "gui/dialogs/import/import_check.h"
+#include "gui/usecases/import/import_check.h"
 
 namespace kestrova {
 

@@ -1,8 +1,8 @@
-#include "gui/dialogs/import/import_batch_check.h"
+#include "gui/usecases/import/import_batch_check.h"
 
 #include <QFileInfo>
 
-#include "gui/dialogs/import/import_check.h"
+#include "gui/usecases/import/import_check.h"
 
 namespace kestrova {
 
