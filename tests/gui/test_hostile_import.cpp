@@ -132,6 +132,7 @@ void HostileImportTest::every_file_of_a_batch_is_checked() {
         QTest::mouseClick(dialog.import_btn(), Qt::LeftButton);
     });
     QTest::mouseClick(view.upload_btn(), Qt::LeftButton);
+    QVERIFY(wait_for_import(view));
 
     QStringList stored;
     for (const Card& card : store.db.list_cards(std::string("Biology"))) {
@@ -276,6 +277,7 @@ void HostileImportTest::heavy_first_page_is_imported_with_its_reason() {
         QTest::mouseClick(dialog.import_btn(), Qt::LeftButton);
     });
     QTest::mouseClick(view.upload_btn(), Qt::LeftButton);
+    QVERIFY(wait_for_import(view));
     QVERIFY(boxes.requests.empty());
     QCOMPARE(view.document_items().size(), std::size_t(2));
 

@@ -81,6 +81,7 @@ void import_through_dialog(LibraryView& view, const QStringList& paths, int type
         QTest::mouseClick(dialog.import_btn(), Qt::LeftButton);
     });
     QTest::mouseClick(view.upload_btn(), Qt::LeftButton);
+    QVERIFY(wait_for_import(view));
 }
 
 }  // namespace
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void batch_import_keeps_going_past_a_bad_file_data();
     void batch_import_keeps_going_past_a_bad_file();
     void subject_upload_button_selects_the_subject_first();
+    void import_stores_on_a_worker();
 
     void deleting_a_document_asks_first();
     void failed_actions_tell_the_user();
@@ -584,6 +586,33 @@ void LibraryViewTest::batch_import_keeps_going_past_a_bad_file() {
     QCOMPARE(titles, (std::vector<std::string>{"One", "Three"}));
     // The list was reloaded before the box.
     QCOMPARE(view.document_items().size(), std::size_t(2));
+}
+
+// The files are stored on a worker: the screen stays live, a second import waits
+// for the first, and a batch that cannot begin (its subject went meanwhile) says so.
+void LibraryViewTest::import_stores_on_a_worker() {
+    const qint64 subject_id = db().create_subject("Biology");
+    LibraryView view(&db());
+    click_card(view.subject_cards().front());
+    ScopedFileChooser chooser({write_file(*files_, "notes.txt", "some notes")});
+    ScopedMessageBoxes boxes;
+    when_dialog_opens<ImportDocumentDialog>([](ImportDocumentDialog& dialog) {
+        QTest::mouseClick(dialog.browse_btn(), Qt::LeftButton);
+        QTest::mouseClick(dialog.import_btn(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view.upload_btn(), Qt::LeftButton);
+    QVERIFY(view.import_job());
+    QVERIFY(!view.upload_btn()->isEnabled());
+    QVERIFY(wait_for_import(view));
+    QVERIFY(view.upload_btn()->isEnabled());
+    QCOMPARE(meta_lines(view), QStringList{"STUDY_TEXT [2 WORDS]"});
+    QVERIFY(boxes.requests.empty());
+
+    import_through_dialog(view, {write_file(*files_, "more.txt", "more")}, 0,
+                          [&] { db().delete_subject(subject_id); });
+    QCOMPARE(boxes.titles(), QStringList{"Import Failed"});
+    QCOMPARE(boxes.requests.at(0).text,
+             QStringLiteral("Nothing was imported: Subject 'Biology' not found"));
 }
 
 void LibraryViewTest::subject_upload_button_selects_the_subject_first() {

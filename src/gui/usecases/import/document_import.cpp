@@ -9,11 +9,12 @@
 namespace kestrova {
 
 ImportReport import_documents(GUIDatabase& db, const std::string& subject_name,
-                              ImportDialogData data) {
+                              ImportDialogData data, const JobStop& stop) {
     db.create_topic(subject_name, DOCUMENTS_TOPIC);
     const std::string card_type = data.card_type.toStdString();
     ImportReport report;
     for (ImportFileEntry& entry : data.files) {
+        if (stop.requested()) break;
         // Checked again here: the file may have changed since the dialog looked.
         ImportCheck check = check_import_file(entry, data.card_type, {.draw_thumbnail = false});
         entry.bytes.reset();

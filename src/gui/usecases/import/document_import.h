@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/kit/background_job.h"
 #include "gui/usecases/import/import_request.h"
 
 namespace kestrova {
@@ -29,8 +30,10 @@ struct ImportReport {
 // once encoded, so a large PDF is not held twice while it is stored. A PDF whose
 // bytes are those the dialog checked is not opened again; one that changed since
 // is checked anew (on the calling thread, without drawing its first page).
+// Blocking work for a BackgroundJob: once `stop` is set the files not begun are
+// skipped (and nothing reports them).
 ImportReport import_documents(GUIDatabase& db, const std::string& subject_name,
-                              ImportDialogData data);
+                              ImportDialogData data, const JobStop& stop = JobStop());
 
 // "file — reason" per refused file, one per line.
 QString refused_files_text(const std::vector<std::pair<QString, QString>>& refused);
