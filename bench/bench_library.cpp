@@ -26,11 +26,11 @@
 #include "core/database/database.h"
 #include "core/database/statement.h"
 #include "gui/db/gui_database.h"
-#include "gui/dialogs/import/document_import.h"
 #include "gui/dialogs/import_document_dialog.h"
-#include "gui/dialogs/import_preview.h"
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/pdf_viewer/pdf_page_widget.h"
+#include "gui/usecases/import/document_import.h"
+#include "gui/usecases/import/import_preview.h"
 #include "gui/views/library/recall_history_panel.h"
 #include "gui/views/library_view.h"
 #include "pdf/document.h"
@@ -183,7 +183,8 @@ int run_import_child(int argc, char** argv) {
     QByteArray bytes;
     const kestrova::ImportPreview preview = kestrova::pdf_import_preview(path, bytes);
     if (!preview.importable) return 3;
-    kestrova::ImportDialogData data{{{path, kestrova::title_from_file_name(path), bytes}}, "pdf"};
+    kestrova::ImportDialogData data{{{path, kestrova::title_from_file_name(path), bytes, {}}},
+                                    "pdf"};
     bytes.clear();
     kestrova::import_documents(db, "Biology", std::move(data));
     const qint64 import_ms = timer.elapsed();

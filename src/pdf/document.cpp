@@ -332,12 +332,28 @@ struct Document::Impl {
     }
 };
 
-Document::Document(const QByteArray& bytes) : impl_(std::make_unique<Impl>(bytes)) {}
+namespace {
 
-Document::Document(const std::string& bytes)
-    : impl_(std::make_unique<Impl>(QByteArray::fromStdString(bytes))) {}
+std::atomic<std::size_t> documents_constructed{0};
+
+}  // namespace
+
+// Counted before the parse, so that a file that fails to open counts too.
+std::unique_ptr<Document::Impl> Document::open_counted(const QByteArray& bytes) {
+    documents_constructed.fetch_add(1, std::memory_order_relaxed);
+    return std::make_unique<Impl>(bytes);
+}
+
+Document::Document(const QByteArray& bytes) : impl_(open_counted(bytes)) {}
+
+Document::Document(const std::string& bytes) : Document(QByteArray::fromStdString(bytes)) {}
 
 Document::~Document() = default;
+
+std::size_t Document::constructed_count() {
+    return documents_constructed.load(std::memory_order_relaxed);
+}
+
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 

@@ -75,6 +75,11 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
+    // How many documents this process has opened (attempts that threw included):
+    // opening parses the whole file, so a flow that should read a file once can
+    // be held to it.
+    static std::size_t constructed_count();
+
     // Throws kestrova::Error when the document has more than MAX_PAGES pages.
     int page_count() const;
 
@@ -109,6 +114,7 @@ public:
 
 private:
     struct Impl;
+    static std::unique_ptr<Impl> open_counted(const QByteArray& bytes);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -16,6 +16,7 @@
 #include "gui/kit/widgets/document_preview_widget.h"
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/views/library_view.h"
+#include "pdf/document.h"
 #include "support/hostile_files.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void cancel_stops_a_long_check();
     void cancel_ends_the_reader_process();
     void heavy_stored_pdf_is_drawn_on_a_worker();
+    void heavy_first_page_is_imported_with_its_reason();
 
 private:
     QTemporaryDir dir_;
@@ -130,6 +132,7 @@ void HostileImportTest::every_file_of_a_batch_is_checked() {
         QTest::mouseClick(dialog.import_btn(), Qt::LeftButton);
     });
     QTest::mouseClick(view.upload_btn(), Qt::LeftButton);
+    QVERIFY(wait_for_import(view));
 
     QStringList stored;
     for (const Card& card : store.db.list_cards(std::string("Biology"))) {
@@ -253,6 +256,37 @@ void HostileImportTest::heavy_stored_pdf_is_drawn_on_a_worker() {
     QVERIFY2(label->text().contains("[Rendering preview...]"), qPrintable(label->text()));
     QTRY_VERIFY2(label->text().contains("[PDF Preview Unavailable]"), qPrintable(label->text()));
     QVERIFY(label->text().contains("Page 1 is too large to read"));
+}
+
+// A PDF of a batch whose first page is too heavy to draw opens, so it is imported;
+// the check tried to draw that page once, and the library's preview shows why it
+// could not without trying again.
+void HostileImportTest::heavy_first_page_is_imported_with_its_reason() {
+    LibraryStore store;
+    store.db.create_subject("Biology", "#3498DB");
+    const QStringList paths{write_file(dir_, "slides.pdf", write_pdf({"Slide"})),
+                            write_file(dir_, "bomb.pdf", bomb_pdf("q Q ", 80 * MB))};
+    LibraryView view(&store.db);
+    QTest::mouseClick(view.subject_cards().front(), Qt::LeftButton, {}, QPoint(100, 90));
+
+    const std::size_t before = pdf::Document::constructed_count();
+    ScopedFileChooser chooser(paths);
+    ScopedMessageBoxes boxes;
+    when_dialog_opens<ImportDocumentDialog>([](ImportDocumentDialog& dialog) {
+        pick_in_dialog(dialog, "pdf");
+        QTest::mouseClick(dialog.import_btn(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view.upload_btn(), Qt::LeftButton);
+    QVERIFY(wait_for_import(view));
+    QVERIFY(boxes.requests.empty());
+    QCOMPARE(view.document_items().size(), std::size_t(2));
+
+    QTest::mouseClick(view.document_items()[1], Qt::LeftButton, {}, QPoint(5, 5));
+    const QString shown = view.preview()->content_label()->text();
+    QVERIFY2(shown.contains("[PDF Preview Unavailable]") &&
+                 shown.contains("Page 1 is too large to read"),
+             qPrintable(shown));
+    QCOMPARE(pdf::Document::constructed_count() - before, std::size_t(2));
 }
 
 KESTROVA_TEST(HostileImportTest);

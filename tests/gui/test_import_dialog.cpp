@@ -10,7 +10,7 @@
 
 #include "gui/dialogs/create_subject_dialog.h"
 #include "gui/dialogs/import_document_dialog.h"
-#include "gui/dialogs/import_preview.h"
+#include "gui/usecases/import/import_preview.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
 #include "test_library_fixture.h"

@@ -35,6 +35,11 @@ inline QStringList meta_lines(const LibraryView& view) {
     return lines;
 }
 
+// Until the import under way has stored its files and the list shows them.
+[[nodiscard]] inline bool wait_for_import(const LibraryView& view) {
+    return QTest::qWaitFor([&view] { return !view.import_job(); }, 30000);
+}
+
 inline void click_card(IntelSubjectCard* card) {
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(100, 90));
 }

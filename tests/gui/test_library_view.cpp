@@ -23,6 +23,7 @@
 #include "gui/views/library/recall_history_panel.h"
 #include "gui/views/library/score_line.h"
 #include "gui/views/library_view.h"
+#include "pdf/document.h"
 #include "support/console_capture.h"
 #include "support/pdf_fixtures.h"
 #include "support/test_registry.h"
@@ -80,6 +81,7 @@ void import_through_dialog(LibraryView& view, const QStringList& paths, int type
         QTest::mouseClick(dialog.import_btn(), Qt::LeftButton);
     });
     QTest::mouseClick(view.upload_btn(), Qt::LeftButton);
+    QVERIFY(wait_for_import(view));
 }
 
 }  // namespace
@@ -111,11 +113,14 @@ private Q_SLOTS:
     void cancelled_subject_deletion_keeps_everything();
 
     void importing_three_pdfs_stores_their_exact_bytes();
+    void import_opens_each_pdf_once_data();
+    void import_opens_each_pdf_once();
     void imported_text_gets_line_feeds_data();
     void imported_text_gets_line_feeds();
     void batch_import_keeps_going_past_a_bad_file_data();
     void batch_import_keeps_going_past_a_bad_file();
     void subject_upload_button_selects_the_subject_first();
+    void import_stores_on_a_worker();
 
     void deleting_a_document_asks_first();
     void failed_actions_tell_the_user();
@@ -470,6 +475,47 @@ void LibraryViewTest::importing_three_pdfs_stores_their_exact_bytes() {
                  (QStringList{"PDF [1 PAGES]", "PDF [2 PAGES]", "PDF [1 PAGES]"}));
 }
 
+// The dialog's check opens each PDF once: the import, the list's page counts and
+// the preview of the first document use what it learnt. A file changed after the
+// check (the first file's bytes are those the dialog kept) is opened once more, and
+// the list shows its new page count.
+void LibraryViewTest::import_opens_each_pdf_once_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("second_changes");
+    QTest::addColumn<std::size_t>("openings");
+    QTest::addColumn<QStringList>("meta");
+    QTest::newRow("one PDF") << 1 << false << std::size_t(1) << QStringList{"PDF [2 PAGES]"};
+    QTest::newRow("three PDFs") << 3 << false << std::size_t(3)
+                                << QStringList{"PDF [2 PAGES]", "PDF [2 PAGES]", "PDF [2 PAGES]"};
+    QTest::newRow("second PDF changed after the check")
+        << 2 << true << std::size_t(3) << QStringList{"PDF [2 PAGES]", "PDF [3 PAGES]"};
+}
+
+void LibraryViewTest::import_opens_each_pdf_once() {
+    QFETCH(int, files);
+    QFETCH(bool, second_changes);
+    QFETCH(std::size_t, openings);
+    QFETCH(QStringList, meta);
+    db().create_subject("Biology");
+    QStringList paths;
+    for (int i = 0; i < files; ++i) {
+        paths << write_file(*files_, QStringLiteral("part_%1.pdf").arg(i), write_pdf({"a", "b"}));
+    }
+    LibraryView view(&db());
+    click_card(view.subject_cards().front());
+
+    const std::size_t before = pdf::Document::constructed_count();
+    import_through_dialog(view, paths, PDF_TYPE, [&] {
+        if (second_changes) write_file(*files_, "part_1.pdf", write_pdf({"a", "b", "c"}));
+    });
+
+    QCOMPARE(meta_lines(view), meta);
+    QVERIFY(view.document_items().front()->is_selected());
+    QVERIFY(!view.preview()->content_label()->pixmap().isNull());
+    QVERIFY(!view.page_count_job());
+    QCOMPARE(pdf::Document::constructed_count() - before, openings);
+}
+
 void LibraryViewTest::imported_text_gets_line_feeds_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QByteArray>("file");
@@ -540,6 +586,33 @@ void LibraryViewTest::batch_import_keeps_going_past_a_bad_file() {
     QCOMPARE(titles, (std::vector<std::string>{"One", "Three"}));
     // The list was reloaded before the box.
     QCOMPARE(view.document_items().size(), std::size_t(2));
+}
+
+// The files are stored on a worker: the screen stays live, a second import waits
+// for the first, and a batch that cannot begin (its subject went meanwhile) says so.
+void LibraryViewTest::import_stores_on_a_worker() {
+    const qint64 subject_id = db().create_subject("Biology");
+    LibraryView view(&db());
+    click_card(view.subject_cards().front());
+    ScopedFileChooser chooser({write_file(*files_, "notes.txt", "some notes")});
+    ScopedMessageBoxes boxes;
+    when_dialog_opens<ImportDocumentDialog>([](ImportDocumentDialog& dialog) {
+        QTest::mouseClick(dialog.browse_btn(), Qt::LeftButton);
+        QTest::mouseClick(dialog.import_btn(), Qt::LeftButton);
+    });
+    QTest::mouseClick(view.upload_btn(), Qt::LeftButton);
+    QVERIFY(view.import_job());
+    QVERIFY(!view.upload_btn()->isEnabled());
+    QVERIFY(wait_for_import(view));
+    QVERIFY(view.upload_btn()->isEnabled());
+    QCOMPARE(meta_lines(view), QStringList{"STUDY_TEXT [2 WORDS]"});
+    QVERIFY(boxes.requests.empty());
+
+    import_through_dialog(view, {write_file(*files_, "more.txt", "more")}, 0,
+                          [&] { db().delete_subject(subject_id); });
+    QCOMPARE(boxes.titles(), QStringList{"Import Failed"});
+    QCOMPARE(boxes.requests.at(0).text,
+             QStringLiteral("Nothing was imported: Subject 'Biology' not found"));
 }
 
 void LibraryViewTest::subject_upload_button_selects_the_subject_first() {

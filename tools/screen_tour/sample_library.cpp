@@ -6,8 +6,8 @@
 
 #include "core/clock.h"
 #include "gui/db/gui_database.h"
-#include "gui/dialogs/import/document_import.h"
 #include "gui/documents/document_content.h"
+#include "gui/usecases/import/document_import.h"
 #include "screen_tour/sample_pdf.h"
 #include "screen_tour/sample_texts.h"
 

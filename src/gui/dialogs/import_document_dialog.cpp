@@ -14,11 +14,11 @@
 
 #include "gui/dialogs/dialog_style.h"
 #include "gui/dialogs/file_dialogs.h"
-#include "gui/dialogs/import/document_import.h"
-#include "gui/dialogs/import/import_batch_check.h"
-#include "gui/dialogs/import_preview.h"
 #include "gui/kit/background_job.h"
 #include "gui/pdf_viewer/pdf_support.h"
+#include "gui/usecases/import/document_import.h"
+#include "gui/usecases/import/import_batch_check.h"
+#include "gui/usecases/import/import_preview.h"
 
 namespace kestrova {
 
@@ -156,7 +156,7 @@ void ImportDocumentDialog::_browse_files() {
     if (paths.isEmpty()) return;
 
     files_.clear();
-    for (const QString& path : paths) files_.push_back({path, title_from_file_name(path), {}});
+    for (const QString& path : paths) files_.push_back({path, title_from_file_name(path), {}, {}});
 
     if (files_.size() == 1) {
         file_input_->setText(files_.front().path);
@@ -227,6 +227,7 @@ void ImportDocumentDialog::_check_files() {
         const QString& reason = checked->reasons[i];
         if (reason.isEmpty()) {
             any_accepted = true;
+            files_[i].checked_pdf = checked->pdfs[i];
         } else {
             refused_.emplace_back(files_[i].path, reason);
         }

@@ -6,12 +6,13 @@
 // nothing itself; the library stores what it returns.
 #pragma once
 
-#include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "gui/usecases/import/import_request.h"
 
 class QComboBox;
 class QLabel;
@@ -23,19 +24,6 @@ class QTextEdit;
 namespace kestrova {
 
 class BackgroundJob;
-
-struct ImportFileEntry {
-    QString path;
-    QString title;
-    // The bytes read for the preview (first file of a PDF import only), so that
-    // the import does not read the file a second time.
-    std::optional<QByteArray> bytes;
-};
-
-struct ImportDialogData {
-    std::vector<ImportFileEntry> files;  // in the file dialog's order
-    QString card_type;                   // "study_text", "mcq" or "pdf"
-};
 
 class ImportDocumentDialog : public QDialog {
     Q_OBJECT

@@ -21,12 +21,12 @@
 #include "gui/db/gui_database.h"
 #include "gui/dialogs/action_failure.h"
 #include "gui/dialogs/create_subject_dialog.h"
-#include "gui/dialogs/import/document_import.h"
 #include "gui/dialogs/import_document_dialog.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/write_failure.h"
 #include "gui/documents/document_content.h"
 #include "gui/kit/background_job.h"
+#include "gui/kit/run_job_once.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/document_item.h"
 #include "gui/kit/widgets/document_preview_widget.h"
@@ -34,6 +34,7 @@
 #include "gui/kit/widgets/intel_subject_card.h"
 #include "gui/kit/widgets/pro_confirm_dialog.h"
 #include "gui/kit/widgets/themed_sheet.h"
+#include "gui/usecases/import/document_import.h"
 #include "gui/views/library/document_card_generation.h"
 #include "gui/views/library/generated_cards.h"
 #include "gui/views/library/mcq_document_preview.h"
@@ -429,6 +430,7 @@ void LibraryView::_delete_subject(qint64 subject_id, const QString& name) {
         db_.delete_subject(subject_id);
         // Its PDFs' ids may be given to new cards now.
         page_counts_.clear();
+        imported_thumbnails_.clear();
         if (selected_subject_id_ == subject_id) reset_sidebar();
         load_subjects();
     } catch (const std::exception& e) {
@@ -612,6 +614,10 @@ void LibraryView::show_preview(const Card& card) {
     try {
         const QString title = QString::fromStdString(card.title);
         if (card.card_type == "pdf") {
+            if (auto imported = imported_thumbnails_.extract(card.id)) {
+                _on_thumbnail_drawn(imported.mapped());
+                return;
+            }
             const QByteArray bytes = pdf_card_bytes(card.content);
             if (!page_counts_.count(card.id)) {
                 _on_pages_counted(card.id, count_pdf_pages(bytes));
@@ -683,28 +689,53 @@ void LibraryView::_upload_document() {
         data = dialog.get_data();
         refused = dialog.refused();
     }
-    _import_files(std::move(data), refused);
+    _import_files(std::move(data), std::move(refused));
 }
 
 void LibraryView::_import_files(ImportDialogData data,
-                                const std::vector<std::pair<QString, QString>>& refused_earlier) {
+                                std::vector<std::pair<QString, QString>> refused_earlier) {
+    // Reading, encoding and storing a batch of large files takes a while: the
+    // screen stays live, and a second import waits for this one.
+    upload_btn_->setEnabled(false);
+    import_job_ = run_job_once(
+        this,
+        [db = &db_, subject = selected_subject_name_.toStdString(),
+         data = std::move(data)](const JobStop& stop) mutable {
+            return kestrova::import_documents(*db, subject, std::move(data), stop);
+        },
+        [this, refused = std::move(refused_earlier)](JobResult<ImportReport> result) {
+            _on_import_finished(std::move(result), refused);
+        });
+}
+
+void LibraryView::_on_import_finished(
+    JobResult<ImportReport> result,
+    const std::vector<std::pair<QString, QString>>& refused_earlier) {
+    import_job_ = nullptr;
+    upload_btn_->setEnabled(!is_generating());
+    if (!result.value) {
+        console::print(console::Category::Library,
+                       "Batch import error: ", result.error.toStdString());
+        MessageBox::critical(this, QStringLiteral("Import Failed"),
+                             QStringLiteral("Nothing was imported: ") + result.error);
+        return;
+    }
+    ImportReport& stored = *result.value;
     ImportReport report;
     report.refused = refused_earlier;
-    try {
-        ImportReport stored =
-            kestrova::import_documents(db_, selected_subject_name_.toStdString(), std::move(data));
-        report.imported = std::move(stored.imported);
-        report.refused.insert(report.refused.end(), stored.refused.begin(), stored.refused.end());
-    } catch (const std::exception& e) {
-        console::print(console::Category::Library, "Batch import error: ", e.what());
-        MessageBox::critical(
-            this, QStringLiteral("Import Failed"),
-            QStringLiteral("Nothing was imported: ") + QString::fromUtf8(e.what()));
-        return;
+    report.imported = std::move(stored.imported);
+    report.refused.insert(report.refused.end(), stored.refused.begin(), stored.refused.end());
+    // The check opened each PDF: its page count and first page need no second look.
+    imported_thumbnails_.clear();
+    for (const auto& [card_id, pdf] : stored.pdfs) {
+        page_counts_[card_id] = pdf.page_count;
+        if (pdf.thumbnail_drawn) {
+            imported_thumbnails_[card_id] = {card_id, pdf.thumbnail, pdf.thumbnail_failure};
+        }
     }
     // The list shows what went in before the box says what did not.
     load_subjects();
-    show_documents();
+    if (selected_subject_id_) show_documents();
     if (report.refused.empty()) return;
     const std::size_t total = report.imported.size() + report.refused.size();
     MessageBox::warning(this, QStringLiteral("Some Files Not Imported"),
@@ -722,6 +753,7 @@ void LibraryView::_delete_document(qint64 card_id) {
     try {
         db_.delete_card(card_id);
         page_counts_.erase(card_id);
+        imported_thumbnails_.erase(card_id);
         show_documents();
         load_subjects();
     } catch (const std::exception& e) {
@@ -772,7 +804,7 @@ void LibraryView::_on_generation_finished(const GeneratedQuestionSet& result) {
     // Reloading the documents clears the status line, so the outcome is written after it.
     refresh();
     status_label_->setText(QStringLiteral("INTELLIGENCE_GENERATED_SUCCESSFULLY"));
-    upload_btn_->setEnabled(true);
+    upload_btn_->setEnabled(!import_job_);
     MessageBox::information(this, QStringLiteral("SUCCESS"),
                             QStringLiteral("Generated %1 MCQs and %2 Recall cards.")
                                 .arg(storable_count(result, "mcq"))
@@ -781,7 +813,7 @@ void LibraryView::_on_generation_finished(const GeneratedQuestionSet& result) {
 
 void LibraryView::_on_generation_error(const QString& message) {
     status_label_->setText(QStringLiteral("ERROR: ") + message);
-    upload_btn_->setEnabled(true);
+    upload_btn_->setEnabled(!import_job_);
     MessageBox::warning(this, QStringLiteral("Generation Failed"), message);
 }
 

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "core/ai/question_generator.h"
+#include "gui/kit/background_job.h"
 #include "gui/kit/depth_widget_mixin.h"
 #include "gui/kit/styles.h"
+#include "gui/usecases/import/document_import.h"
+#include "gui/views/library/thumbnail_drawing.h"
 #include "gui/views/screen.h"
 
 class QGridLayout;
@@ -35,8 +38,6 @@ class IntelSubjectCard;
 class RecallHistoryPanel;
 struct Card;
 struct CardListing;
-struct DrawnThumbnail;
-struct ImportDialogData;
 
 class LibraryView : public QWidget, public DepthWidgetMixin, public Screen {
     Q_OBJECT
@@ -73,6 +74,8 @@ public:
     bool is_generating() const;
     // The job counting the listed PDFs' pages while it runs, null otherwise.
     BackgroundJob* page_count_job() const;
+    // The job storing the files of an import while it runs, null otherwise.
+    BackgroundJob* import_job() const { return import_job_; }
 
 Q_SIGNALS:
     void study_text_clicked(qint64 card_id);
@@ -134,7 +137,9 @@ private:
     void _upload_document();
     // `refused_earlier`: files the dialog already refused, for the same summary.
     void _import_files(ImportDialogData data,
-                       const std::vector<std::pair<QString, QString>>& refused_earlier = {});
+                       std::vector<std::pair<QString, QString>> refused_earlier = {});
+    void _on_import_finished(JobResult<ImportReport> result,
+                             const std::vector<std::pair<QString, QString>>& refused_earlier);
     void _delete_document(qint64 card_id);
     void _generate_questions(qint64 card_id);
     void _on_generation_finished(const GeneratedQuestionSet& result);
@@ -174,8 +179,12 @@ private:
     // only after the newest card was deleted, which this screen does (and forgets the
     // count then).
     std::unordered_map<qint64, int> page_counts_;
+    // First pages drawn by the import's check, each shown once in place of drawing
+    // the stored document again.
+    std::unordered_map<qint64, DrawnThumbnail> imported_thumbnails_;
     QPointer<BackgroundJob> generation_job_;
     QPointer<BackgroundJob> page_count_job_;
+    QPointer<BackgroundJob> import_job_;
     // Draws a heavy first page; the card it draws for, to drop a late result.
     QPointer<BackgroundJob> thumbnail_job_;
     std::optional<qint64> previewed_card_id_;

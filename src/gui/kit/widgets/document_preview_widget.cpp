@@ -4,9 +4,9 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "core/console.h"
+#include "gui/kit/pdf_thumbnail.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "pdf/document.h"
@@ -116,10 +116,7 @@ QImage DocumentPreviewWidget::render_thumbnail(const QByteArray& pdf_bytes,
     pdf::Document document(pdf_bytes);
     document.set_page_limits(limits);
     if (stop) document.watch_stop_flag(*stop);
-    if (document.page_count() == 0) return {};
-    const QSizeF page = document.page_size(0);
-    const double scale = std::min({300.0 / page.width(), 180.0 / page.height(), 1.5});
-    return document.render_page(0, scale);
+    return draw_first_page_thumbnail(document);
 }
 
 bool DocumentPreviewWidget::show_pdf_preview(const QByteArray& pdf_bytes, const QString& title,
@@ -151,12 +148,7 @@ void DocumentPreviewWidget::show_pdf_pending(const QString& title) {
 }
 
 QString DocumentPreviewWidget::shown_reason(const std::exception& error) {
-    if (dynamic_cast<const pdf::PageTooLarge*>(&error) ||
-        dynamic_cast<const pdf::PasswordRequired*>(&error) ||
-        dynamic_cast<const pdf::Stopped*>(&error)) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
+    return thumbnail_failure_reason(error);
 }
 
 void DocumentPreviewWidget::show_pdf_fallback(const QString& title, const QString& reason) {

@@ -3,9 +3,9 @@
 #include "core/config.h"
 #include "core/error.h"
 #include "gui/db/gui_database.h"
-#include "gui/dialogs/import/document_import.h"
 #include "gui/documents/document_content.h"
 #include "gui/kit/background_job.h"
+#include "gui/usecases/import/document_import.h"
 #include "gui/views/library/generated_cards.h"
 #include "pdf/document.h"
 

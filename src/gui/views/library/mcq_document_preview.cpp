@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_limits.h"
+#include "core/questions/question_file.h"
 
 namespace kestrova {
 
@@ -18,10 +19,7 @@ QString mcq_document_preview(const std::string& content) {
     using json = nlohmann::ordered_json;
     // Content nested too deeply is shown as the text it is.
     const json data = parse_json_bounded_or_discarded(content);
-    const bool question_list =
-        data.is_array() &&
-        std::all_of(data.begin(), data.end(), [](const json& entry) { return entry.is_object(); });
-    if (!question_list) return QString::fromStdString(content);
+    if (!is_question_list(data)) return QString::fromStdString(content);
 
     QStringList lines{QStringLiteral("Questions: %1").arg(data.size()), QString()};
     for (std::size_t i = 0; i < std::min(data.size(), PREVIEW_QUESTIONS); ++i) {

@@ -6,10 +6,10 @@
 #include <QString>
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "gui/dialogs/import_document_dialog.h"
+#include "gui/usecases/import/import_request.h"
 
 namespace kestrova {
 
@@ -21,20 +21,29 @@ inline constexpr qint64 MAX_TEXT_FILE_BYTES = qint64{10} << 20;
 // Throws kestrova::Error when the file is larger than MAX_TEXT_FILE_BYTES.
 void check_text_file_size(const QString& path);
 
-// "... has an object with more than 1000 keys ..." when json_objects_within fails.
-void check_json_object_sizes(std::string_view text);
-
 // "notes.pdf is protected by a password; remove the protection and import it again"
 QString password_reason(const QString& path);
 
 struct ImportCheck {
-    std::string content;  // the card's content when accepted
-    QString reason;       // why the file is refused; empty when accepted
+    std::string content;            // the card's content when accepted (and kept)
+    QString reason;                 // why the file is refused; empty when accepted
+    std::optional<CheckedPdf> pdf;  // an accepted PDF's figures
     bool accepted() const { return reason.isEmpty(); }
 };
 
+struct PdfCheckOptions {
+    // Draw the first page for the library's preview, from the same opening.
+    bool draw_thumbnail = true;
+    // Encode the card's content; a check that only decides leaves it empty.
+    bool keep_content = true;
+    // Stops the drawing (set from another thread).
+    const std::atomic<bool>* stop = nullptr;
+};
+
 // Reads and checks one file of `card_type` ("study_text", "mcq" or "pdf"). A PDF
-// is opened, not drawn, so the check stays quick on any file.
-ImportCheck check_import_file(const ImportFileEntry& entry, const QString& card_type);
+// is opened once, and not at all when the entry carries the figures of a check of
+// the same bytes; its first page is drawn under the default page limits.
+ImportCheck check_import_file(const ImportFileEntry& entry, const QString& card_type,
+                              const PdfCheckOptions& options = {});
 
 }  // namespace kestrova

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "gui/dialogs/import_document_dialog.h"
-#include "gui/dialogs/import_preview.h"
 #include "gui/kit/background_job.h"
+#include "gui/usecases/import/import_preview.h"
+#include "gui/usecases/import/import_request.h"
 
 namespace kestrova {
 
@@ -20,8 +20,11 @@ struct ImportBatchCheck {
     std::optional<QByteArray> first_bytes;
     // Per file, in order: why it is refused, empty when it can be imported.
     std::vector<QString> reasons;
+    // Per file, in order: an accepted PDF's figures and first page.
+    std::vector<std::optional<CheckedPdf>> pdfs;
 };
 
+// Each PDF is opened once here, its first page drawn for the library's preview.
 // Reports what it is reading ("Reading notes.pdf...", "Checking file 2 of 3...").
 // Once `stop` is set the file being read stops (a PDF's reader process is ended)
 // and the files not begun are skipped.

@@ -1,8 +1,8 @@
-#include "gui/dialogs/import/import_batch_check.h"
+#include "gui/usecases/import/import_batch_check.h"
 
 #include <QFileInfo>
 
-#include "gui/dialogs/import/import_check.h"
+#include "gui/usecases/import/import_check.h"
 
 namespace kestrova {
 
@@ -11,6 +11,7 @@ ImportBatchCheck check_import_batch(const std::vector<ImportFileEntry>& files,
                                     const JobProgress<QString>& status) {
     ImportBatchCheck check;
     check.reasons.assign(files.size(), QString());
+    check.pdfs.assign(files.size(), std::nullopt);
     const bool pdf = card_type == QLatin1String("pdf");
     if (!files.empty() && QFileInfo::exists(files.front().path)) {
         status(QStringLiteral("Reading %1...").arg(QFileInfo(files.front().path).fileName()));
@@ -30,12 +31,18 @@ ImportBatchCheck check_import_batch(const std::vector<ImportFileEntry>& files,
         }
         ImportFileEntry entry = files[i];
         if (i == 0) entry.bytes = check.first_bytes;
-        check.reasons[i] = check_import_file(entry, card_type).reason;
         // A PDF whose first pages cannot be read is refused too: the check only
-        // opens the file, the preview has read it.
-        if (i == 0 && check.reasons[0].isEmpty() && pdf && !check.preview.importable) {
+        // opens the file, the preview has read it. Its first page is not drawn.
+        const bool unreadable_first = i == 0 && pdf && !check.preview.importable;
+        ImportCheck checked = check_import_file(
+            entry, card_type,
+            {.draw_thumbnail = !unreadable_first, .keep_content = false, .stop = &stop.flag()});
+        check.reasons[i] = checked.reason;
+        check.pdfs[i] = std::move(checked.pdf);
+        if (unreadable_first && check.reasons[0].isEmpty()) {
             check.reasons[0] =
                 QString(check.preview.text).remove(QStringLiteral("Error reading PDF: "));
+            check.pdfs[0].reset();
         }
     }
     return check;

@@ -1,30 +1,32 @@
-#include "gui/dialogs/import/document_import.h"
+#include "gui/usecases/import/document_import.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
 #include "gui/db/gui_database.h"
-#include "gui/dialogs/import/import_check.h"
+#include "gui/usecases/import/import_check.h"
 
 namespace kestrova {
 
 ImportReport import_documents(GUIDatabase& db, const std::string& subject_name,
-                              ImportDialogData data) {
+                              ImportDialogData data, const JobStop& stop) {
     db.create_topic(subject_name, DOCUMENTS_TOPIC);
     const std::string card_type = data.card_type.toStdString();
     ImportReport report;
     for (ImportFileEntry& entry : data.files) {
+        if (stop.requested()) break;
         // Checked again here: the file may have changed since the dialog looked.
-        ImportCheck check = check_import_file(entry, data.card_type);
+        ImportCheck check = check_import_file(entry, data.card_type, {.draw_thumbnail = false});
         entry.bytes.reset();
         if (!check.accepted()) {
             report.refused.emplace_back(entry.path, check.reason);
             continue;
         }
         try {
-            db.create_card(subject_name, DOCUMENTS_TOPIC, entry.title.toStdString(), check.content,
-                           card_type);
+            const qint64 card_id = db.create_card(
+                subject_name, DOCUMENTS_TOPIC, entry.title.toStdString(), check.content, card_type);
             report.imported.push_back(entry.path);
+            if (check.pdf) report.pdfs.emplace_back(card_id, std::move(*check.pdf));
         } catch (const std::exception& e) {
             report.refused.emplace_back(
                 entry.path, QStringLiteral("could not be stored: ") + QString::fromUtf8(e.what()));

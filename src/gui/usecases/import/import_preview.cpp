@@ -1,4 +1,4 @@
-#include "gui/dialogs/import_preview.h"
+#include "gui/usecases/import/import_preview.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/error.h"
-#include "core/json_limits.h"
-#include "gui/dialogs/import/import_check.h"
+#include "core/questions/question_file.h"
 #include "gui/documents/document_content.h"
+#include "gui/usecases/import/import_check.h"
 #include "pdf/document.h"
 #include "pdf/reader_process.h"
 
@@ -46,17 +46,8 @@ bool is_marked_correct(const json& correct, std::size_t index) {
     });
 }
 
-// A single question object counts as a list of one.
-json question_list(const json& data) {
-    if (data.is_object()) return json::array({data});
-    if (data.is_array()) return data;
-    throw Error("the file holds neither a question object nor a list of questions");
-}
-
 QStringList question_lines(const json& question, int number) {
-    if (!question.is_object()) {
-        throw Error("question " + std::to_string(number) + " is not a question object");
-    }
+    check_question_entry(question, static_cast<std::size_t>(number));
     const QString text = question.contains("question") ? json_text(question["question"])
                                                        : QStringLiteral("No question");
     QStringList lines{
@@ -158,16 +149,7 @@ ImportPreview text_import_preview(const QString& path) {
 ImportPreview mcq_import_preview(const QString& path) {
     try {
         check_text_file_size(path);
-        const std::string content = read_text_file(path);
-        check_json_object_sizes(content);
-        json data;
-        try {
-            data = parse_json_bounded(content);
-        } catch (const json::parse_error& e) {
-            return {QStringLiteral("Invalid JSON: ") + QString::fromUtf8(e.what()),
-                    QStringLiteral("Error: Invalid JSON format"), false};
-        }
-        const json questions = question_list(data);
+        const json questions = question_file_entries(read_text_file(path));
         QStringList lines;
         const std::size_t shown = std::min<std::size_t>(questions.size(), MCQ_PREVIEW_QUESTIONS);
         for (std::size_t i = 0; i < shown; ++i) {
@@ -180,6 +162,8 @@ ImportPreview mcq_import_preview(const QString& path) {
         return {lines.join(QLatin1Char('\n')),
                 QStringLiteral("Multiple Choice Question file: %1 questions").arg(questions.size()),
                 true};
+    } catch (const InvalidQuestionJson& e) {
+        return {QString::fromUtf8(e.what()), QStringLiteral("Error: Invalid JSON format"), false};
     } catch (const std::exception& e) {
         return reading_error(e);
     }
