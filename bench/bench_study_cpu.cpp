@@ -162,6 +162,11 @@ int main(int argc, char** argv) {
     window._navigate(ScreenIndex::StudyMode);
     StudyModeView& study = *window.study_mode();
     QTest::qWait(500);
+    // A start pressed while the cameras are looked for would wait for the list.
+    if (!QTest::qWaitFor([&] { return !study.selection_view()->probing_cameras(); }, 30000)) {
+        std::cerr << "the camera probe did not end\n";
+        return 1;
+    }
     study.selection_view()->eye_tracking_check()->setChecked(true);
     QListWidget* documents = study.selection_view()->docs_list();
     for (int row = 0; row < documents->count(); ++row) documents->item(row)->setSelected(true);

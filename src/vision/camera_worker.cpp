@@ -59,12 +59,13 @@ CameraWorker::~CameraWorker() {
     wait();
 }
 
-std::vector<int> CameraWorker::get_available_cameras() {
+std::vector<int> CameraWorker::get_available_cameras(const std::function<bool()>& stop_requested) {
     if (!camera_enabled()) return {};
     prepare_camera_use();
     CameraDevices& devices = loaded_camera_devices();
     std::vector<int> found;
     for (int index = 0; index < PROBED_CAMERAS; ++index) {
+        if (stop_requested && stop_requested()) break;
         cv::Mat frame;
         if (devices.open(index, frame)) found.push_back(index);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include <QThread>
@@ -37,9 +38,11 @@ public:
     ~CameraWorker() override;
 
     // Distinct camera indices 0–3 that deliver a frame, sorted; empty when the camera
-    // is disabled in the settings. Opens each camera on the calling thread; throws
-    // Error when camera support cannot be loaded.
-    static std::vector<int> get_available_cameras();
+    // is disabled in the settings. Opens each camera on the calling thread (which may
+    // take a second or more: run it off the interface thread); throws Error when camera
+    // support cannot be loaded. `stop_requested`, when given, is asked before each
+    // camera: once it says yes the cameras found so far are returned.
+    static std::vector<int> get_available_cameras(const std::function<bool()>& stop_requested = {});
 
     // Asks the loop to end, also when the thread has not started yet, and waits up
     // to 2 s for the thread; false when it is still running then.

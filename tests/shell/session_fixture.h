@@ -77,6 +77,8 @@ struct SessionFixture {
     SessionPanel& panel() { return *window->session_panel(); }
 
     void start() {
+        // A start pressed while the cameras are looked for waits for the list.
+        QTRY_VERIFY_WITH_TIMEOUT(!study().selection_view()->probing_cameras(), 30000);
         study().selection_view()->docs_list()->item(0)->setSelected(true);
         study().selection_view()->start_btn()->click();
         QVERIFY(study()._session_active());

@@ -108,6 +108,11 @@ void show_view(StudySelectionView& view) {
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 }
 
+// The camera list is filled when the probe's job ends.
+void wait_for_camera_list(const StudySelectionView& view) {
+    QTRY_VERIFY_WITH_TIMEOUT(!view.probing_cameras(), 30000);
+}
+
 void click_row(StudySelectionView& view, int row) {
     QListWidget* list = view.docs_list();
     const QRect rect = list->visualItemRect(list->item(row));
@@ -745,6 +750,9 @@ void StudySelectionCameraTest::enabling_the_camera_probes_again() {
     view.hide();
     save_settings(true);  // the settings screen turned the camera on
     view.show();
+    QCOMPARE(combo_texts(view.camera_combo()), QStringList{"Looking for cameras…"});
+    QVERIFY(!view.camera_combo()->isEnabled());
+    wait_for_camera_list(view);
     QCOMPARE(view.camera_combo()->itemText(0), QString("Source: CAMERA_0"));
     QVERIFY(view.camera_combo()->isEnabled());
     QVERIFY(view.camera_combo()->isVisible());
@@ -759,6 +767,7 @@ void StudySelectionCameraTest::preview_on_a_recorded_camera() {
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", face_video("preview"));
     StudySelectionView view;
     show_view(view);
+    wait_for_camera_list(view);
     QCOMPARE(combo_texts(view.camera_combo()),
              (QStringList{"Source: CAMERA_0", "", "Force Source: CAM_0", "Force Source: CAM_1",
                           "Force Source: CAM_2"}));
@@ -770,8 +779,10 @@ void StudySelectionCameraTest::preview_on_a_recorded_camera() {
     QVERIFY(view.camera_combo()->isEnabled());
     QCOMPARE(view.current_config().camera_index, 0);
 
+    // The preview starts a moment after the list is there.
+    QVERIFY(!view.preview_worker());
+    QTRY_VERIFY_WITH_TIMEOUT(view.preview_worker(), 5000);
     QPointer<CameraWorker> started = view.preview_worker();
-    QVERIFY(started);
     QCOMPARE(started->camera_index, 0);
     QVERIFY(started->mirror);
     // Until the first frame the radar holds the place.
@@ -783,7 +794,7 @@ void StudySelectionCameraTest::preview_on_a_recorded_camera() {
     QCOMPARE(view.camera_preview()->minimumHeight(), 300);
     QTRY_COMPARE_WITH_TIMEOUT(view.camera_preview()->pixmap().size(), view.camera_preview()->size(),
                               5000);
-    // The start the probe scheduled gave way to the one on showing.
+    // No second start follows the one the probe scheduled.
     QTest::qWait(700);
     QCOMPARE(view.preview_worker(), started.data());
 
@@ -797,10 +808,14 @@ void StudySelectionCameraTest::preview_on_a_recorded_camera() {
     QCOMPARE(view.camera_preview()->maximumHeight(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(view.camera_preview()->isVisible(), 30000);
 
-    // The refresh lets go of the camera for the probe and starts again a moment later.
+    // The refresh lets go of the camera for the probe and starts again a moment after it.
     QTest::mouseClick(view.refresh_camera_btn(), Qt::LeftButton);
     QVERIFY(!view.preview_worker());
     QVERIFY(view.radar()->isVisible());
+    QVERIFY(view.probing_cameras());
+    QVERIFY(!view.refresh_camera_btn()->isEnabled());
+    wait_for_camera_list(view);
+    QCOMPARE(view.current_config().camera_index, 0);
     QTRY_VERIFY_WITH_TIMEOUT(view.preview_worker(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(view.camera_preview()->isVisible(), 30000);
 
@@ -818,12 +833,13 @@ void StudySelectionCameraTest::silent_camera_leaves_the_radar() {
     test::ScopedEnvVar camera("KESTROVA_CAMERA_VIDEO", face_video("silent"));
     StudySelectionView view;
     show_view(view);
+    wait_for_camera_list(view);
     view.camera_combo()->setCurrentIndex(3);  // CAM_1 forced, though nothing is there
     QVERIFY(view.preview_worker());
     QCOMPARE(view.preview_worker()->camera_index, 1);
     QPointer<CameraWorker> silent = view.preview_worker();
     QVERIFY(silent->wait(20000));
-    QTest::qWait(700);  // past the delay of the start scheduled at construction
+    QTest::qWait(700);  // past the delay of the start the probe scheduled
     QCOMPARE(view.preview_worker(), silent.data());
     QVERIFY(view.radar()->isVisible());
     QVERIFY(view.camera_preview()->isHidden());
@@ -845,6 +861,7 @@ void StudySelectionCameraTest::hidden_screen_never_opens_the_camera() {
 
     // The first showing probes, once; showing again only restarts the preview.
     show_view(view);
+    wait_for_camera_list(view);
     const int opened_by_probe = camera_open_attempts() - opened_before;
     QVERIFY(opened_by_probe > 0);
     QCOMPARE(view.camera_combo()->itemText(0), QString("Source: CAMERA_0"));

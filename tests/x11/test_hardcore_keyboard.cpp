@@ -113,6 +113,7 @@ private Q_SLOTS:
         BoxAnswerer boxes;
 
         QCOMPARE(another_client_grabs_keyboard(), XCB_GRAB_STATUS_SUCCESS);
+        QTRY_VERIFY_WITH_TIMEOUT(!study.selection_view()->probing_cameras(), 30000);
         study.selection_view()->docs_list()->item(0)->setSelected(true);
         study.selection_view()->start_btn()->click();
         QVERIFY(study._session_active());

@@ -3,6 +3,7 @@
 // service could not score.
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -39,9 +40,20 @@ void expect_page(StudyModeView& view, StudyModeView::Page page, const char* what
     if (view.stack()->currentIndex() != page) throw Error(std::string(what) + " was not shown");
 }
 
+// The camera list is filled when its probe, a job, ends; a start pressed before waits.
+void wait_for_camera_list(StudyModeView& view) {
+    QElapsedTimer waited;
+    waited.start();
+    while (view.selection_view()->probing_cameras()) {
+        if (waited.elapsed() > 30000) throw Error("the camera probe did not end");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
 // A text and a PDF, so that the reading page shows a PDF after the text.
 void select_documents(Tour& tour) {
     tour.show(ScreenIndex::StudyMode);
+    wait_for_camera_list(study(tour));
     QListWidget* list = study(tour).selection_view()->docs_list();
     std::map<qint64, std::string> types;
     for (const CardListing& document : tour.db().list_documents()) {

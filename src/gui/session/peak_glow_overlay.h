@@ -2,7 +2,9 @@
 // transparent layer over everything else in the window, so no screen covers it.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+#include <array>
 
 class QPropertyAnimation;
 
@@ -36,11 +38,20 @@ private:
     // every widget under the band as well.
     static constexpr int OPACITY_STEPS = 24;
 
-    QRegion edge_band() const;
+    // The band's four sides (top and bottom the full width, left and right between them).
+    std::array<QRect, 4> edge_sides() const;
+    // The sides' pictures for the current opacity, made again when it or the size changes.
+    void prepare_sides();
 
     qreal opacity_ = 0.0;
     int painted_step_ = 0;
     QPropertyAnimation* animation_ = nullptr;
+    // Drawn with plain image copies: a translucent fill of a tall strip, or any paint
+    // under a clip that is not one rectangle, is split by Qt over its thread pool, whose
+    // waking cost more than the drawing itself.
+    std::array<QImage, 4> side_pictures_;
+    qreal pictured_opacity_ = -1.0;
+    QSize pictured_size_;
 };
 
 }  // namespace kestrova

@@ -46,6 +46,7 @@ void FocusNetGraph::update_theme() {
     background_color_ = palette_color(COLORS["surface_1"]);
     grid_color_ = palette_color(COLORS["grid_line"]);
     plot_stale_ = true;
+    grid_ = QPixmap();
     update();
 }
 
@@ -84,16 +85,21 @@ const QPixmap& FocusNetGraph::plot() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (!plot_stale_ && plot_.size() == pixels) return plot_;
-    plot_ = QPixmap(pixels);
-    plot_.setDevicePixelRatio(ratio);
-    plot_.fill(background_color_);
+    if (grid_.size() != pixels || grid_.devicePixelRatio() != ratio) {
+        grid_ = QPixmap(pixels);
+        grid_.setDevicePixelRatio(ratio);
+        grid_.fill(background_color_);
+        QPainter grid(&grid_);
+        grid.setRenderHint(QPainter::Antialiasing, true);
+        const int w = width();
+        const int h = height();
+        grid.setPen(QPen(grid_color_, 1));
+        for (int x = 0; x < w; x += GRID_STEP) grid.drawLine(QLineF(x, 0, x, h));
+        for (int y = 0; y < h; y += GRID_STEP) grid.drawLine(QLineF(0, y, w, y));
+    }
+    plot_ = grid_.copy();
     QPainter painter(&plot_);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const int w = width();
-    const int h = height();
-    painter.setPen(QPen(grid_color_, 1));
-    for (int x = 0; x < w; x += GRID_STEP) painter.drawLine(QLineF(x, 0, x, h));
-    for (int y = 0; y < h; y += GRID_STEP) painter.drawLine(QLineF(0, y, w, y));
     if (values_.size() >= 2) paint_line(painter);
     plot_stale_ = false;
     since_plot_.start();

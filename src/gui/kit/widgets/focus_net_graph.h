@@ -50,6 +50,10 @@ private:
     std::vector<double> values_;
     QPixmap plot_;
     bool plot_stale_ = true;
+    // The background and grid, drawn once per size and colours: antialiased lines down
+    // the whole height are filled row by row (over Qt's thread pool), so the line's
+    // redraws copy them instead.
+    QPixmap grid_;
     // A new value is drawn at most this often: the line moves by a pixel or less.
     QElapsedTimer since_plot_;
     int scan_position_ = 0;

@@ -22,6 +22,7 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/write_failure.h"
 #include "gui/kit/camera_frames.h"
+#include "gui/kit/run_job_once.h"
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/calibration_radar.h"
 #include "gui/kit/widgets/mission_tile.h"
@@ -38,6 +39,11 @@ constexpr int PREVIEW_HEIGHT = 300;
 constexpr int PREVIEW_EXPANSION_MS = 800;
 constexpr int PREVIEW_DELAY_MS = 500;
 constexpr int FORCED_CAMERA_COUNT = 3;
+const QString LOOKING_FOR_CAMERAS = QStringLiteral("Looking for cameras…");
+
+std::vector<int> probe_cameras(const JobStop& stop) {
+    return CameraWorker::get_available_cameras([&stop] { return stop.requested(); });
+}
 
 QPropertyAnimation* height_animation(QWidget* target, const QByteArray& property, QObject* parent) {
     auto* animation = new QPropertyAnimation(target, property, parent);
@@ -77,8 +83,8 @@ StudySelectionView::StudySelectionView(QWidget* parent) : QWidget(parent) {
     start_btn_->setFixedHeight(50);
     start_btn_->setCursor(Qt::PointingHandCursor);
     layout->addWidget(start_btn_);
-    connect(start_btn_, &QPushButton::clicked, this,
-            [this] { Q_EMIT start_session_clicked(current_config()); });
+    connect(start_btn_, &QPushButton::clicked, this, &StudySelectionView::request_start);
+    camera_probe_ = probe_cameras;
 
     preview_delay_.setSingleShot(true);
     preview_delay_.setInterval(PREVIEW_DELAY_MS);
@@ -371,17 +377,57 @@ void StudySelectionView::_on_generate_item(QWidget*) {
                                            "please use the 'Library' vault view."));
 }
 
+void StudySelectionView::request_start() {
+    if (probing_cameras()) {
+        start_pending_ = true;
+        return;
+    }
+    Q_EMIT start_session_clicked(current_config());
+}
+
 void StudySelectionView::refresh_cameras() {
     // The probe opens every camera, so the preview lets go of its own first.
     stop_preview();
     cameras_probed_ = true;
     cameras_probed_enabled_ = load_config().eyetrack.camera_enabled;
-    std::vector<int> cameras;
-    try {
-        cameras = CameraWorker::get_available_cameras();
-    } catch (const std::exception& error) {
-        show_camera_error(QString::fromUtf8(error.what()));
+    if (probing_cameras()) {
+        // Two probes at once would fight over the same cameras.
+        probe_again_ = true;
+        return;
     }
+    if (!cameras_probed_enabled_) {
+        fill_camera_combo({});  // nothing to open, nothing to wait for
+        return;
+    }
+    {
+        const QSignalBlocker blocker(camera_combo_);
+        camera_combo_->clear();
+        camera_combo_->addItem(LOOKING_FOR_CAMERAS);
+        camera_combo_->setEnabled(false);
+    }
+    refresh_camera_btn_->setEnabled(false);
+    probe_ = run_job_once(this, camera_probe_,
+                          [this](JobResult<std::vector<int>> result) { cameras_probed(result); });
+}
+
+void StudySelectionView::cameras_probed(const JobResult<std::vector<int>>& result) {
+    probe_ = nullptr;
+    refresh_camera_btn_->setEnabled(true);
+    if (probe_again_) {
+        probe_again_ = false;
+        refresh_cameras();
+        return;
+    }
+    if (!result.error.isEmpty()) show_camera_error(result.error);
+    fill_camera_combo(result.value.value_or(std::vector<int>{}));
+    if (start_pending_) {
+        start_pending_ = false;
+        // The selection may have been emptied while the list was looked for.
+        if (isVisible() && start_btn_->isEnabled()) Q_EMIT start_session_clicked(current_config());
+    }
+}
+
+void StudySelectionView::fill_camera_combo(const std::vector<int>& cameras) {
     {
         const QSignalBlocker blocker(camera_combo_);
         camera_combo_->clear();

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include <opencv2/core.hpp>
 
 #include "core/database/records.h"
+#include "gui/kit/background_job.h"
 #include "gui/kit/camera_feed.h"
 #include "gui/kit/frame_pacer.h"
 #include "gui/kit/themed.h"
@@ -60,8 +63,18 @@ public:
     // What the start button sends.
     StudySessionConfig current_config() const;
 
-    // Probes the cameras again and fills the chooser (the "↻" button).
+    // Lists the cameras that deliver a frame; runs off the interface thread and stops
+    // early once its token is stopped.
+    using CameraProbe = std::function<std::vector<int>(const JobStop&)>;
+
+    // Probes the cameras again and fills the chooser when the probe ends (the "↻"
+    // button). The probe opens every camera, which takes a second or more, so it runs
+    // on a job; meanwhile the chooser says "Looking for cameras…" and is disabled.
     void refresh_cameras();
+    // Whether a camera probe is running.
+    bool probing_cameras() const { return !probe_.isNull(); }
+    // Replaces the probe (tests: a probe that waits for the test's word).
+    void set_camera_probe(CameraProbe probe) { camera_probe_ = std::move(probe); }
     // Blocks until the camera thread has ended.
     void stop_preview();
     // The running preview capture; nullptr when none runs.
@@ -111,6 +124,10 @@ private:
     QLayout* build_vault();
 
     void apply_camera_setting(bool camera_enabled);
+    void fill_camera_combo(const std::vector<int>& cameras);
+    void cameras_probed(const JobResult<std::vector<int>>& result);
+    // The start button: a start pressed during the probe waits for the camera list.
+    void request_start();
     void restart_preview();
     // Camera support that cannot be loaded: said where the camera controls are.
     void show_camera_error(const QString& message);
@@ -129,6 +146,12 @@ private:
     bool cameras_probed_ = false;
     bool cameras_probed_enabled_ = true;
     std::optional<long long> default_duration_shown_;
+    CameraProbe camera_probe_;
+    QPointer<BackgroundJob> probe_;
+    // Asked for while a probe ran: another probe once it ends (the setting changed or
+    // "↻" was pressed), a session start once the list is there.
+    bool probe_again_ = false;
+    bool start_pending_ = false;
     std::vector<CardListing> documents_;
     std::vector<int> selection_order_;  // rows, first selected first
 
