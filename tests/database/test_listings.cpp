@@ -1,8 +1,8 @@
 // Document listings and counts: the same cards and order as list_cards, word counts
 // of study texts, the subject filter, and the listing index on new and older files.
 #include <QTest>
-
 #include <algorithm>
+#include <map>
 
 #include "database/db_fixture.h"
 #include "support/test_registry.h"
@@ -53,6 +53,7 @@ private Q_SLOTS:
     void listing_carries_the_schedule();
     void narrow_listing_index_is_widened_once_and_survives_an_older_build();
     void stored_word_counts_follow_their_texts();
+    void kept_page_counts_follow_their_files();
 };
 
 void ListingsTest::counts_documents_by_type_per_subject() {
@@ -297,6 +298,42 @@ void ListingsTest::stored_word_counts_follow_their_texts() {
     QCOMPARE(store.integer("SELECT COUNT(*) FROM card_word_counts"), 2);
     QCOMPARE(words_of("Kept"), std::int64_t(2));
     QCOMPARE(words_of("Outside"), std::int64_t(4));
+}
+
+void ListingsTest::kept_page_counts_follow_their_files() {
+    TempDatabase store;
+    const auto topic = store->create_topic(store->create_subject("Bio"), "Cells");
+    const auto kept = store->create_card(topic, "Kept", "JVBERi0=", "pdf");
+    const auto edited = store->create_card(topic, "Edited", "JVBERi0=", "pdf");
+    const auto removed = store->create_card(topic, "Removed", "JVBERi0=", "pdf");
+    const auto text = store->create_card(topic, "Notes", "two words", "study_text");
+    store->create_card(topic, "Uncounted", "JVBERi0=", "pdf");
+    for (const auto card : {kept, edited, removed, text}) store->set_page_count(card, 12);
+    // A count for a card that does not exist, or is not a PDF, is not kept.
+    store->set_page_count(99'999, 3);
+    QCOMPARE(store.integer("SELECT COUNT(*) FROM card_page_counts"), 3);
+
+    // Edited by another program after its count was kept.
+    store.exec("UPDATE cards SET content = 'JVBERi0xLjc=' WHERE id = " + std::to_string(edited));
+    store->delete_card(removed);
+    QCOMPARE(store.integer("SELECT COUNT(*) FROM card_page_counts"), 1);
+
+    std::map<std::string, std::optional<std::int64_t>> pages;
+    for (const CardListing& listing : store->list_documents()) {
+        pages[listing.title] = listing.page_count;
+    }
+    QCOMPARE(pages.size(), std::size_t(4));
+    QCOMPARE(pages.at("Kept"), std::optional<std::int64_t>(12));
+    QCOMPARE(pages.at("Edited"), std::optional<std::int64_t>());
+    QCOMPARE(pages.at("Notes"), std::optional<std::int64_t>());
+    QCOMPARE(pages.at("Uncounted"), std::optional<std::int64_t>());
+
+    // A file from before the counts were kept gets the table, its cards unchanged.
+    store.exec("DROP TABLE card_page_counts");
+    store->close();
+    store->connect();
+    QCOMPARE(store.integer("SELECT COUNT(*) FROM card_page_counts"), 0);
+    QCOMPARE(store->list_documents().size(), std::size_t(4));
 }
 
 void ListingsTest::listing_carries_the_schedule() {

@@ -514,6 +514,16 @@ void LibraryViewTest::import_opens_each_pdf_once() {
     QVERIFY(!view.preview()->content_label()->pixmap().isNull());
     QVERIFY(!view.page_count_job());
     QCOMPARE(pdf::Document::constructed_count() - before, openings);
+
+    // Listed again by a new screen: the counts kept at import, and only the previewed
+    // file opened (to draw its first page).
+    const std::size_t relisted = pdf::Document::constructed_count();
+    LibraryView again(&db());
+    click_card(again.subject_cards().front());
+    QTRY_VERIFY(!again.preview()->content_label()->pixmap().isNull());
+    QVERIFY(!again.page_count_job());
+    QCOMPARE(meta_lines(again), meta);
+    QCOMPARE(pdf::Document::constructed_count() - relisted, std::size_t(1));
 }
 
 void LibraryViewTest::imported_text_gets_line_feeds_data() {

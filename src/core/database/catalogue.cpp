@@ -232,6 +232,14 @@ std::int64_t Database::create_card(std::int64_t topic_id, const std::string& tit
     return id;
 }
 
+void Database::set_page_count(std::int64_t card_id, std::int64_t pages) {
+    Statement(connection(),
+              "INSERT OR REPLACE INTO card_page_counts (card_id, pages) SELECT id, ? FROM cards "
+              "WHERE id = ? AND card_type = 'pdf'")
+        .bind(pages, card_id)
+        .run();
+}
+
 std::optional<Card> Database::get_card(std::int64_t card_id) {
     Statement statement(connection(), std::string(CARD_SELECT) + " WHERE c.id = ?");
     statement.bind(card_id);

@@ -67,6 +67,8 @@ public:
         const std::string& card_type = "concept",
         const std::optional<std::vector<std::string>>& key_points = std::nullopt);
     std::optional<Card> get_card(std::int64_t card_id);
+    // Keeps a PDF card's page count for its listings; no effect on another card.
+    void set_page_count(std::int64_t card_id, std::int64_t pages);
     // Ids of 0 count as not given; a given topic wins over a subject.
     std::vector<Card> list_cards(std::optional<std::int64_t> topic_id = std::nullopt,
                                  std::optional<std::int64_t> subject_id = std::nullopt,

@@ -29,9 +29,10 @@ std::vector<CardListing> Database::list_documents(std::optional<std::int64_t> su
         std::string("SELECT c.id, c.topic_id, c.title, c.card_type, c.study_count, ") +
         "CASE WHEN c.card_type = 'study_text' THEN COALESCE(w.words, " + WORD_COUNT_FUNCTION +
         "(c.content)) ELSE 0 END, c.easiness_factor, c.repetitions, c.next_review, "
-        "c.last_review, t.name, s.name, s.id FROM cards c "
+        "c.last_review, t.name, s.name, s.id, p.pages FROM cards c "
         "JOIN topics t ON t.id = c.topic_id JOIN subjects s ON s.id = t.subject_id "
         "LEFT JOIN card_word_counts w ON w.card_id = c.id "
+        "LEFT JOIN card_page_counts p ON p.card_id = c.id "
         "WHERE c.card_type IN (" +
         types + ")";
     if (by_subject) query += " AND t.subject_id = ?";
@@ -57,6 +58,7 @@ std::vector<CardListing> Database::list_documents(std::optional<std::int64_t> su
         listing.topic_name = row.text();
         listing.subject_name = row.text();
         listing.subject_id = row.int64();
+        listing.page_count = row.opt_int64();
     }
     return listings;
 }

@@ -104,6 +104,20 @@ void ensure_word_counts(sqlite3* db) {
                       "NOT EXISTS (SELECT 1 FROM card_word_counts w WHERE w.card_id = l.id))");
 }
 
+// PDFs' page counts, kept beside the cards once known (at import, or when a listing
+// first counted them), so that a library list never opens the files. A changed or
+// deleted document takes its count with it.
+void ensure_page_counts(sqlite3* db) {
+    sql::exec(db,
+              "CREATE TABLE IF NOT EXISTS card_page_counts ("
+              " card_id INTEGER PRIMARY KEY, pages INTEGER NOT NULL);"
+              "CREATE TRIGGER IF NOT EXISTS card_page_counts_on_delete AFTER DELETE ON cards "
+              "BEGIN DELETE FROM card_page_counts WHERE card_id = old.id; END;"
+              "CREATE TRIGGER IF NOT EXISTS card_page_counts_on_update "
+              "AFTER UPDATE OF content, card_type ON cards "
+              "BEGIN DELETE FROM card_page_counts WHERE card_id = old.id; END;");
+}
+
 // Indexes over columns that a later version added cannot be in the schema script,
 // which also runs on old files before their migrations. They are made here instead,
 // after the migrations on every connect, so new and migrated files alike have them.
@@ -134,6 +148,7 @@ void ensure_late_indexes(sqlite3* db) {
               "CREATE INDEX IF NOT EXISTS idx_cards_review_state "
               "ON cards (topic_id, repetitions, interval_days, next_review)");
     ensure_word_counts(db);
+    ensure_page_counts(db);
 }
 
 }  // namespace

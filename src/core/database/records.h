@@ -54,7 +54,8 @@ struct CardListing {
     std::string title;
     std::string card_type = "concept";
     std::int64_t study_count = 0;
-    std::int64_t word_count = 0;  // whitespace-separated words; study texts only, else 0
+    std::int64_t word_count = 0;             // whitespace-separated words; study texts only, else 0
+    std::optional<std::int64_t> page_count;  // PDFs whose pages were counted
     // The card's schedule; a card never graded has no last review.
     double easiness_factor = 2.5;
     std::int64_t repetitions = 0;

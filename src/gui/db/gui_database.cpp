@@ -147,6 +147,10 @@ std::vector<Card> GUIDatabase::list_cards(const std::optional<std::string>& subj
     });
 }
 
+void GUIDatabase::set_page_count(std::int64_t card_id, std::int64_t pages) {
+    run([&](Database& db) { db.set_page_count(card_id, pages); });
+}
+
 std::optional<Card> GUIDatabase::get_card(std::int64_t card_id) {
     return run([&](Database& db) { return db.get_card(card_id); });
 }

@@ -71,6 +71,9 @@ public:
     std::vector<Card> list_cards(const std::optional<std::string>& subject_name = std::nullopt,
                                  const std::optional<std::string>& topic_name = std::nullopt);
     std::optional<Card> get_card(std::int64_t card_id);
+    // A PDF's page count, kept for its listings. What the screens show does not
+    // change (whoever counted shows the count already), so no change is told.
+    void set_page_count(std::int64_t card_id, std::int64_t pages);
     // The study documents ("study_text" and "pdf", or the types given) of a subject,
     // or of all subjects when the name is absent or matches none, in list_cards'
     // order, without contents.

@@ -35,10 +35,10 @@
 #include "gui/kit/widgets/pro_confirm_dialog.h"
 #include "gui/kit/widgets/themed_sheet.h"
 #include "gui/usecases/import/document_import.h"
+#include "gui/usecases/library/pdf_page_counts.h"
 #include "gui/views/library/document_card_generation.h"
 #include "gui/views/library/generated_cards.h"
 #include "gui/views/library/mcq_document_preview.h"
-#include "gui/views/library/pdf_page_counts.h"
 #include "gui/views/library/recall_history_panel.h"
 #include "gui/views/library/thumbnail_drawing.h"
 #include "gui/views/view_helpers.h"
@@ -497,6 +497,10 @@ void LibraryView::show_documents() {
         listed_documents_ =
             db_.list_documents(selected_subject_name_.toStdString(), LIBRARY_DOCUMENT_TYPES);
         const std::vector<CardListing>& documents = listed_documents_;
+        // Counts kept with the documents: those files are not opened to list them.
+        for (const CardListing& document : documents) {
+            if (document.page_count) page_counts_[document.id] = int(*document.page_count);
+        }
         build_document_rows();
         if (documents.empty()) return;
         // The first document is selected as a click would; its preview reads the
@@ -620,7 +624,9 @@ void LibraryView::show_preview(const Card& card) {
             }
             const QByteArray bytes = pdf_card_bytes(card.content);
             if (!page_counts_.count(card.id)) {
-                _on_pages_counted(card.id, count_pdf_pages(bytes));
+                const int pages = count_pdf_pages(bytes);
+                _on_pages_counted(card.id, pages);
+                if (pages > 0) keep_page_count(db_, card.id, pages);
             }
             show_pdf_preview(card, bytes);
         } else if (card.card_type == "study_text") {

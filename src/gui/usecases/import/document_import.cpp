@@ -5,6 +5,7 @@
 
 #include "gui/db/gui_database.h"
 #include "gui/usecases/import/import_check.h"
+#include "gui/usecases/library/pdf_page_counts.h"
 
 namespace kestrova {
 
@@ -26,7 +27,10 @@ ImportReport import_documents(GUIDatabase& db, const std::string& subject_name,
             const qint64 card_id = db.create_card(
                 subject_name, DOCUMENTS_TOPIC, entry.title.toStdString(), check.content, card_type);
             report.imported.push_back(entry.path);
-            if (check.pdf) report.pdfs.emplace_back(card_id, std::move(*check.pdf));
+            if (check.pdf) {
+                keep_page_count(db, card_id, check.pdf->page_count);
+                report.pdfs.emplace_back(card_id, std::move(*check.pdf));
+            }
         } catch (const std::exception& e) {
             report.refused.emplace_back(
                 entry.path, QStringLiteral("could not be stored: ") + QString::fromUtf8(e.what()));

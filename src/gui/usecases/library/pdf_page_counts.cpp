@@ -1,4 +1,4 @@
-#include "gui/views/library/pdf_page_counts.h"
+#include "gui/usecases/library/pdf_page_counts.h"
 
 #include <QLoggingCategory>
 
@@ -19,6 +19,15 @@ int count_pdf_pages(const QByteArray& bytes) {
     }
 }
 
+void keep_page_count(GUIDatabase& db, qint64 card_id, int pages) {
+    try {
+        db.set_page_count(card_id, pages);
+    } catch (const std::exception& e) {
+        // Counted again at the next listing.
+        qCWarning(lcPageCount) << "Keeping a PDF's page count failed:" << e.what();
+    }
+}
+
 std::size_t count_library_pages(GUIDatabase& db, const std::vector<qint64>& card_ids,
                                 const JobStop& stop, const JobProgress<PageCount>& counted) {
     std::size_t done = 0;
@@ -27,8 +36,10 @@ std::size_t count_library_pages(GUIDatabase& db, const std::vector<qint64>& card
         int pages = 0;
         try {
             const std::optional<Card> card = db.get_card(card_id);
-            if (card && card->card_type == "pdf")
+            if (card && card->card_type == "pdf") {
                 pages = count_pdf_pages(pdf_card_bytes(card->content));
+                if (pages > 0) keep_page_count(db, card_id, pages);
+            }
         } catch (const std::exception& e) {
             qCWarning(lcPageCount) << "Reading a PDF to count its pages failed:" << e.what();
         }

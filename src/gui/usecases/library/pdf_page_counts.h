@@ -21,8 +21,12 @@ struct PageCount {
 // Pages of a PDF's bytes; 0, with a warning, when they are not a readable PDF.
 int count_pdf_pages(const QByteArray& bytes);
 
-// Reports each card's count in order; once `stop` is set the documents not begun
-// are skipped. Answers how many were counted.
+// Keeps a counted PDF's pages with its card, so that its next listings need not
+// open it; a failure to keep it is only logged.
+void keep_page_count(GUIDatabase& db, qint64 card_id, int pages);
+
+// Reports each card's count in order (and keeps it with the card); once `stop` is set the documents
+// not begun are skipped. Answers how many were counted.
 std::size_t count_library_pages(GUIDatabase& db, const std::vector<qint64>& card_ids,
                                 const JobStop& stop, const JobProgress<PageCount>& counted);
 
