@@ -1,5 +1,6 @@
 // The biometric link card: which of picture and radar shows after each call, the
-// picture fitted to its area, the readouts and the lift under the pointer.
+// picture fitted to its area, the readouts, the lift under the pointer, and a shadow
+// that looks like Qt's own but is not blurred again when a camera frame is drawn.
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -8,7 +9,9 @@
 
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/biometric_link_card.h"
+#include "gui/kit/widgets/cached_drop_shadow_effect.h"
 #include "gui/kit/widgets/calibration_radar.h"
+#include "support/paint_recorder.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 
@@ -22,6 +25,21 @@ QImage camera_picture() {
     picture.fill(Qt::darkGray);
     return picture;
 }
+
+// The card on a plain backdrop with room around it for the shadow, as a screen holds it.
+struct CardOnBackdrop {
+    QWidget backdrop;
+    BiometricLinkCard* card;
+
+    CardOnBackdrop() : card(new BiometricLinkCard(&backdrop)) {
+        backdrop.resize(460, 380);
+        backdrop.setAutoFillBackground(true);
+        QPalette palette = backdrop.palette();
+        palette.setColor(QPalette::Window, QColor(210, 205, 190));
+        backdrop.setPalette(palette);
+        card->setGeometry(50, 40, 340, 280);
+    }
+};
 
 }  // namespace
 
@@ -38,6 +56,9 @@ private Q_SLOTS:
     void camera_frames_are_drawn_ten_times_a_second();
     void readouts_follow_theme_switches();
     void lifts_under_the_pointer();
+    void shadow_looks_like_qts_own_data();
+    void shadow_looks_like_qts_own();
+    void camera_frame_repaints_the_picture_only();
 
 private:
     Palette saved_colors_;
@@ -198,6 +219,79 @@ void BiometricLinkCardTest::lifts_under_the_pointer() {
     QCoreApplication::sendEvent(&card, &leave);
     QCOMPARE(shadow_of(&card)->blurRadius(), 10.0);
     QCOMPARE(shadow_of(&card)->offset(), QPointF(4, 4));
+}
+
+void BiometricLinkCardTest::shadow_looks_like_qts_own_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<qreal>("blur");
+    QTest::addColumn<QPointF>("offset");
+    QTest::newRow("resting") << QString("Obsidian") << 10.0 << QPointF(4, 4);
+    QTest::newRow("lifted") << QString("Obsidian") << 25.0 << QPointF(12, 12);
+    QTest::newRow("light theme") << QString("Pinky Pie") << 10.0 << QPointF(4, 4);
+    QTest::newRow("no offset") << QString("Obsidian") << 6.0 << QPointF(0, 0);
+    QTest::newRow("offset only") << QString("Obsidian") << 0.0 << QPointF(5, -3);
+}
+
+void BiometricLinkCardTest::shadow_looks_like_qts_own() {
+    QFETCH(QString, theme);
+    QFETCH(qreal, blur);
+    QFETCH(QPointF, offset);
+    activate_theme(theme);
+    CardOnBackdrop scene;
+    scene.card->update_frame(camera_picture());
+    auto* kept = scene.card->shadow();
+    QVERIFY(kept);
+    kept->setBlurRadius(blur);
+    kept->setOffset(offset);
+    kept->setColor(QColor(0, 0, 0, 160));
+    const QImage cached = scene.backdrop.grab().toImage();
+    // Drawn twice more: from the kept picture, still the same.
+    QCOMPARE(scene.backdrop.grab().toImage(), cached);
+
+    auto* own = new QGraphicsDropShadowEffect;
+    own->setBlurRadius(blur);
+    own->setOffset(offset);
+    own->setColor(QColor(0, 0, 0, 160));
+    scene.card->setGraphicsEffect(own);
+    const QImage reference = scene.backdrop.grab().toImage();
+    own->setEnabled(false);
+    QVERIFY(scene.backdrop.grab().toImage() != reference);  // the shadow shows
+    const int difference = test::largest_channel_difference(cached, reference);
+    QVERIFY2(difference <= 2, qPrintable(QString::number(difference)));
+}
+
+void BiometricLinkCardTest::camera_frame_repaints_the_picture_only() {
+    CardOnBackdrop scene;
+    scene.backdrop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.backdrop));
+    scene.card->start_tracking();
+    scene.card->update_frame(camera_picture());
+    QTRY_VERIFY(scene.card->shadow()->blur_count() > 0);
+    QTest::qWait(50);  // the first frame's paints
+    const int blurs = scene.card->shadow()->blur_count();
+
+    const test::PaintRecorder painted(scene.card);
+    const QRect picture = scene.card->picture_label()->geometry().translated(
+        scene.card->picture_label()->parentWidget()->pos());
+    for (int shade = 1; shade <= 3; ++shade) {
+        QImage next = camera_picture();
+        next.fill(QColor(40 * shade, 60, 90));
+        scene.card->update_frame(next);
+        QTRY_VERIFY(!painted.regions.isEmpty());
+    }
+    QTest::qWait(50);
+    QCOMPARE(scene.card->shadow()->blur_count(), blurs);
+    for (const QRegion& region : painted.regions)
+        QVERIFY2(picture.contains(region.boundingRect()),
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(region.boundingRect().x())
+                                .arg(region.boundingRect().y())
+                                .arg(region.boundingRect().width())
+                                .arg(region.boundingRect().height())));
+
+    // A new size is blurred again, once.
+    scene.card->resize(300, 260);
+    QTRY_COMPARE(scene.card->shadow()->blur_count(), blurs + 1);
 }
 
 KESTROVA_TEST(BiometricLinkCardTest);

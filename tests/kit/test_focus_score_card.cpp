@@ -1,6 +1,7 @@
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include "gui/kit/styles.h"
 #include "gui/kit/widgets/focus_score_card.h"
+#include "support/paint_recorder.h"
 #include "support/test_registry.h"
 
 using namespace kestrova;
@@ -37,6 +39,24 @@ QStringList texts_of(const QWidget* widget, const QString& object_name) {
 // How strongly a pixel leans towards the aura colour over the card fill.
 int cyan_strength(const QColor& pixel) { return pixel.blue() + pixel.green() - 2 * pixel.red(); }
 
+// The aura as designed, stroked over the plain card: a 3 px outline and four fainter
+// 2 px ones over it.
+QImage designed_aura(QImage card, qreal opacity) {
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF outline = QRectF(card.rect()).adjusted(1, 1, -1, -1);
+    QColor colour = palette_color(COLORS["accent_cyan"]);
+    colour.setAlphaF(static_cast<float>(opacity));
+    painter.setPen(QPen(colour, 3));
+    painter.drawRoundedRect(outline, 16, 16);
+    for (const qreal fade : {0.8, 0.6, 0.4, 0.2}) {
+        colour.setAlphaF(static_cast<float>(opacity * fade));
+        painter.setPen(QPen(colour, 2));
+        painter.drawRoundedRect(outline, 16, 16);
+    }
+    return card;
+}
+
 }  // namespace
 
 class FocusScoreCardTest : public QObject {
@@ -55,6 +75,9 @@ private Q_SLOTS:
     void roll_with_real_draws_shows_percentages();
     void aura_outline_is_painted_only_while_visible();
     void pointer_over_the_card_starts_a_glow_pulse();
+    void aura_looks_as_designed_data();
+    void aura_looks_as_designed();
+    void aura_step_repaints_the_band_side_by_side();
 
 private:
     Palette saved_colors_;
@@ -235,6 +258,59 @@ void FocusScoreCardTest::pointer_over_the_card_starts_a_glow_pulse() {
     auto* glow = qobject_cast<QGraphicsDropShadowEffect*>(card.graphicsEffect());
     QVERIFY(glow);
     QCOMPARE(glow->color(), palette_color(COLORS["accent_cyan"]));
+}
+
+void FocusScoreCardTest::aura_looks_as_designed_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("opacity");
+    QTest::newRow("faintest") << QSize(320, 160) << 0.1;
+    QTest::newRow("brightest") << QSize(320, 160) << 0.4;
+    QTest::newRow("tall card") << QSize(260, 420) << 0.25;
+    QTest::newRow("full opacity") << QSize(300, 200) << 1.0;
+}
+
+void FocusScoreCardTest::aura_looks_as_designed() {
+    QFETCH(QSize, size);
+    QFETCH(qreal, opacity);
+    FocusScoreCard card;
+    card.resize(size);
+    const QImage plain = card.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    card.set_aura_opacity(opacity);
+    const QImage glowing = card.grab().toImage();
+    const int difference = test::largest_channel_difference(glowing, designed_aura(plain, opacity));
+    QVERIFY2(difference <= 2, qPrintable(QString::number(difference)));
+    // A new size: the outline follows the card.
+    card.set_aura_opacity(0.0);
+    card.resize(size + QSize(40, 30));
+    const QImage plain_larger =
+        card.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    card.set_aura_opacity(opacity);
+    QVERIFY(test::largest_channel_difference(card.grab().toImage(),
+                                             designed_aura(plain_larger, opacity)) <= 2);
+}
+
+void FocusScoreCardTest::aura_step_repaints_the_band_side_by_side() {
+    // Inside a window, as on the session's panel.
+    QWidget window;
+    window.resize(400, 300);
+    auto& card = *new FocusScoreCard(&window);
+    card.setGeometry(40, 30, 320, 240);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);  // the first showing's paints
+    const test::PaintRecorder painted(&card);
+    card.set_aura_opacity(0.3);
+    card.set_aura_opacity(0.301);  // the same step: nothing to repaint
+    QCoreApplication::processEvents();
+    QRegion covered;
+    for (const QRegion& region : painted.regions) {
+        // One rectangle each: Qt fills it in one go, not row by row over its threads.
+        QCOMPARE(region.rectCount(), 1);
+        covered += region;
+    }
+    QCOMPARE(painted.regions.size(), 4);
+    const QRect inner = card.rect().adjusted(20, 20, -20, -20);
+    QCOMPARE(covered, QRegion(card.rect()).subtracted(inner));
 }
 
 KESTROVA_TEST(FocusScoreCardTest);

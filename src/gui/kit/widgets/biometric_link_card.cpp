@@ -4,9 +4,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 #include "gui/kit/camera_frames.h"
+#include "gui/kit/styles.h"
+#include "gui/kit/widgets/cached_drop_shadow_effect.h"
 #include "gui/kit/widgets/calibration_radar.h"
 #include "gui/kit/widgets/themed_sheet.h"
 
@@ -28,7 +31,13 @@ QLabel* make_readout(const QString& text, QWidget* parent) {
 
 BiometricLinkCard::BiometricLinkCard(QWidget* parent) : QFrame(parent), DepthWidgetMixin(this) {
     setObjectName(QStringLiteral("card"));
-    apply_depth(QStringLiteral("surface"));
+    // Every drawn camera frame repaints the picture under the shadow: the shadow is
+    // blurred once and kept rather than again at every frame.
+    if (COLORS.depth.contains(QStringLiteral("surface"))) {
+        shadow_ = new CachedDropShadowEffect(this);
+        rest_shadow();
+        setGraphicsEffect(shadow_);
+    }
     auto* layout = new QVBoxLayout(this);
 
     // The head row keeps the colours it is built with.
@@ -127,7 +136,19 @@ void BiometricLinkCard::show_picture_area() {
     picture_label_->show();
 }
 
+void BiometricLinkCard::rest_shadow() {
+    const ShadowLevel* surface = COLORS.depth.find(QStringLiteral("surface"));
+    if (!shadow_ || !surface) return;
+    // A lift still running would go on moving the shadow after the landing.
+    for (auto* lift : shadow_->findChildren<QPropertyAnimation*>()) lift->stop();
+    shadow_->setBlurRadius(surface->blur_radius);
+    shadow_->setColor(palette_color(surface->color));
+    shadow_->setOffset(surface->offset);
+}
+
 void BiometricLinkCard::update_theme() {
+    // The corner radius may differ from theme to theme: the outline is blurred again.
+    if (shadow_) shadow_->reshape();
     setStyleSheet(themed_sheet(QStringLiteral(
         "QFrame#card { background-color: @struct_gray; border-radius: @border_radius;"
         " border: none; }")));
@@ -148,7 +169,8 @@ void BiometricLinkCard::enterEvent(QEnterEvent* event) {
 
 void BiometricLinkCard::leaveEvent(QEvent* event) {
     QFrame::leaveEvent(event);
-    land();
+    // Not `land()`, which puts a new effect of Qt's own in place of the kept one.
+    rest_shadow();
 }
 
 }  // namespace kestrova

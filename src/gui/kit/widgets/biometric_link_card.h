@@ -20,6 +20,7 @@ class Mat;
 namespace kestrova {
 
 class CalibrationRadar;
+class CachedDropShadowEffect;
 
 class BiometricLinkCard : public QFrame, public DepthWidgetMixin, public Themed {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
 
     CalibrationRadar* radar() const { return radar_; }
     QLabel* picture_label() const { return picture_label_; }
+    // The card's resting and lifted shadow, blurred once per size and level.
+    CachedDropShadowEffect* shadow() const { return shadow_; }
 
     // Written by the owner: "COORD_X: 012.50".
     QLabel* coord_x;
@@ -58,11 +61,13 @@ protected:
 
 private:
     void show_picture_area();
+    void rest_shadow();
 
     QWidget* picture_area_;
     FramePacer pacer_;
     QLabel* picture_label_;
     CalibrationRadar* radar_;
+    CachedDropShadowEffect* shadow_ = nullptr;
 };
 
 }  // namespace kestrova

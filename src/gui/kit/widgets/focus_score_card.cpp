@@ -2,12 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "gui/kit/juice_manager.h"
@@ -25,6 +27,37 @@ constexpr int ROLL_INTERVAL_MS = 50;
 constexpr int AURA_STEPS = 40;
 // The outline and its rounded corners lie within this band along the edge.
 constexpr int AURA_BAND = 20;
+
+// The band's four sides: the top and bottom the full width, the sides between them.
+std::array<QRect, 4> aura_sides(const QRect& all) {
+    const int band = std::min({AURA_BAND, all.width() / 2, all.height() / 2});
+    const int side_height = all.height() - 2 * band;
+    return {QRect(all.left(), all.top(), all.width(), band),
+            QRect(all.left(), all.bottom() - band + 1, all.width(), band),
+            QRect(all.left(), all.top() + band, band, side_height),
+            QRect(all.right() - band + 1, all.top() + band, band, side_height)};
+}
+
+// The glowing outline on a transparent picture: a bright stroke and fainter ones over
+// it that soften the edge.
+QPixmap aura_outline(QSize size, qreal ratio, QColor color, qreal opacity) {
+    QPixmap picture((QSizeF(size) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF outline = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1);
+    color.setAlphaF(static_cast<float>(opacity));
+    painter.setPen(QPen(color, 3));
+    painter.drawRoundedRect(outline, 16, 16);
+    for (const qreal fade : {0.8, 0.6, 0.4, 0.2}) {
+        color.setAlphaF(static_cast<float>(opacity * fade));
+        painter.setPen(QPen(color, 2));
+        painter.drawRoundedRect(outline, 16, 16);
+    }
+    return picture;
+}
 
 QString percent_text(double score) { return QString::number(score, 'f', 1) + '%'; }
 
@@ -81,12 +114,14 @@ FocusScoreCard::FocusScoreCard(QWidget* parent)
 void FocusScoreCard::set_aura_opacity(qreal opacity) {
     aura_opacity_ = opacity;
     // The pulse is drawn in steps a person can tell apart, not at the animation's rate;
-    // only the outline's band changes.
+    // only the outline's band changes. Each side is repainted on its own: a clip of one
+    // rectangle, which Qt fills in one go, where the frame-shaped band would be filled
+    // row by row over Qt's thread pool, under the card and every child in the band.
     const int step = static_cast<int>(std::lround(opacity * AURA_STEPS));
     if (step == painted_aura_step_) return;
     painted_aura_step_ = step;
-    const QRect inner = rect().adjusted(AURA_BAND, AURA_BAND, -AURA_BAND, -AURA_BAND);
-    update(QRegion(rect()).subtracted(QRegion(inner)));
+    if (!isVisible()) return;
+    for (const QRect& side : aura_sides(rect())) repaint(side);
 }
 
 void FocusScoreCard::set_score(double score) {
@@ -126,24 +161,31 @@ void FocusScoreCard::update_theme() {
         " border: none;")));
 }
 
+const QPixmap& FocusScoreCard::aura_picture() {
+    const qreal ratio = devicePixelRatioF();
+    const QRgb colour = palette_color(COLORS["accent_cyan"]).rgba();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (aura_picture_step_ != painted_aura_step_ || aura_picture_colour_ != colour ||
+        aura_picture_.size() != pixels || aura_picture_.devicePixelRatio() != ratio) {
+        const qreal opacity = std::min(static_cast<qreal>(painted_aura_step_) / AURA_STEPS, 1.0);
+        aura_picture_ = aura_outline(size(), ratio, QColor::fromRgba(colour), opacity);
+        aura_picture_step_ = painted_aura_step_;
+        aura_picture_colour_ = colour;
+    }
+    return aura_picture_;
+}
+
 void FocusScoreCard::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (aura_opacity_ <= 0.0) return;
-
+    if (painted_aura_step_ <= 0) return;
+    // The outline is drawn once per step and copied: its antialiased rounded strokes
+    // cost far more than a copy, and only the repainted sides are copied.
+    const QPixmap& outline = aura_picture();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(Qt::NoBrush);
-    const QRectF outline = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const qreal opacity = std::min(aura_opacity_, 1.0);
-    QColor color = palette_color(COLORS["accent_cyan"]);
-    color.setAlphaF(opacity);
-    painter.setPen(QPen(color, 3));
-    painter.drawRoundedRect(outline, 16, 16);
-    // Fainter strokes over the same outline soften the edge into a glow.
-    for (const qreal fade : {0.8, 0.6, 0.4, 0.2}) {
-        color.setAlphaF(opacity * fade);
-        painter.setPen(QPen(color, 2));
-        painter.drawRoundedRect(outline, 16, 16);
+    const qreal ratio = outline.devicePixelRatio();
+    for (const QRect& part : event->region()) {
+        const QRectF source(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio);
+        painter.drawPixmap(QRectF(part), outline, source);
     }
 }
 

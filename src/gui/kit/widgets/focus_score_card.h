@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPixmap>
 #include <functional>
 
 #include "gui/kit/themed.h"
@@ -50,8 +51,14 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
+    const QPixmap& aura_picture();
+
     qreal aura_opacity_ = 0.0;
     int painted_aura_step_ = 0;
+    // The outline of the painted step, kept until the step, size or colour changes.
+    QPixmap aura_picture_;
+    int aura_picture_step_ = -1;
+    QRgb aura_picture_colour_ = 0;
     double target_score_ = 98.4;
     QPropertyAnimation* aura_animation_;
     QTimer* roll_timer_;
