@@ -779,15 +779,17 @@ void StudySelectionCameraTest::preview_on_a_recorded_camera() {
     QVERIFY(view.camera_combo()->isEnabled());
     QCOMPARE(view.current_config().camera_index, 0);
 
-    // The preview starts a moment after the list is there.
+    // The preview starts a moment after the list is there; until the first frame the
+    // radar holds the place (on a busy machine that frame may come before the wait
+    // below looks, so at that moment exactly one of the two shows).
     QVERIFY(!view.preview_worker());
+    QVERIFY(view.radar()->isVisible());
+    QVERIFY(view.camera_preview()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(view.preview_worker(), 5000);
     QPointer<CameraWorker> started = view.preview_worker();
     QCOMPARE(started->camera_index, 0);
     QVERIFY(started->mirror);
-    // Until the first frame the radar holds the place.
-    QVERIFY(view.radar()->isVisible());
-    QVERIFY(view.camera_preview()->isHidden());
+    QVERIFY(view.radar()->isVisible() != view.camera_preview()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(view.camera_preview()->isVisible(), 30000);
     QVERIFY(view.radar()->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(view.camera_preview()->maximumHeight(), 300, 5000);
