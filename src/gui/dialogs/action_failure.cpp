@@ -17,9 +17,16 @@ void tell_action_failed(QWidget* parent, const QString& what, const std::excepti
 
 void tell_action_failed(QWidget* parent, const QString& what, const QString& cause,
                         const QString& title) {
-    qCWarning(lcActions).noquote() << what << cause;
-    MessageBox::warning(parent, title,
-                        cause.isEmpty() ? what : what + QStringLiteral("\n\n") + cause);
+    tell_failure(parent, title, cause.isEmpty() ? what : what + QStringLiteral("\n\n") + cause);
+}
+
+void tell_failure(QWidget* parent, const QString& title, const QString& text, FailureBox box) {
+    qCWarning(lcActions).noquote() << title << text;
+    if (box == FailureBox::Critical) {
+        MessageBox::critical(parent, title, text);
+    } else {
+        MessageBox::warning(parent, title, text);
+    }
 }
 
 }  // namespace kestrova

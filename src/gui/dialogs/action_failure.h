@@ -20,4 +20,10 @@ void tell_action_failed(QWidget* parent, const QString& what, const std::excepti
 void tell_action_failed(QWidget* parent, const QString& what, const QString& cause,
                         const QString& title = QString::fromLatin1(ACTION_FAILED_TITLE));
 
+// The same for a failure whose box has a title and text of its own ("Import Failed",
+// "SAVE_FAILED"); critical for one that ends what the user was doing.
+enum class FailureBox { Warning, Critical };
+void tell_failure(QWidget* parent, const QString& title, const QString& text,
+                  FailureBox box = FailureBox::Warning);
+
 }  // namespace kestrova

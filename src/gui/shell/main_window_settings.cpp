@@ -4,7 +4,7 @@
 // record when it is next shown). After a sign-out, the lock screen.
 #include "core/auth/supabase_manager.h"
 #include "core/config.h"
-#include "gui/dialogs/message_box.h"
+#include "gui/dialogs/action_failure.h"
 #include "gui/kit/run_job_once.h"
 #include "gui/shell/main_window.h"
 #include "gui/views/settings_view.h"
@@ -30,12 +30,11 @@ void MainWindow::connect_settings(SettingsView* settings) {
         } catch (const std::exception& error) {
             // The session has ended in memory all the same; only the file still
             // holds it, and the user has to know that a restart would sign in again.
-            MessageBox::warning(
-                this, QStringLiteral("Sign-Out Not Saved"),
-                QStringLiteral("You are signed out, but the settings file could not be "
-                               "written:\n\n%1\n\nUntil it can be, the next start signs "
-                               "you in again.")
-                    .arg(QString::fromStdString(error.what())));
+            tell_failure(this, QStringLiteral("Sign-Out Not Saved"),
+                         QStringLiteral("You are signed out, but the settings file could not be "
+                                        "written:\n\n%1\n\nUntil it can be, the next start signs "
+                                        "you in again.")
+                             .arg(QString::fromStdString(error.what())));
         }
         _navigate(ScreenIndex::Dashboard);
         _show_login_overlay();

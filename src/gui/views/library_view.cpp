@@ -722,8 +722,8 @@ void LibraryView::_on_import_finished(
     if (!result.value) {
         console::print(console::Category::Library,
                        "Batch import error: ", result.error.toStdString());
-        MessageBox::critical(this, QStringLiteral("Import Failed"),
-                             QStringLiteral("Nothing was imported: ") + result.error);
+        tell_failure(this, QStringLiteral("Import Failed"),
+                     QStringLiteral("Nothing was imported: ") + result.error, FailureBox::Critical);
         return;
     }
     ImportReport& stored = *result.value;
@@ -820,7 +820,7 @@ void LibraryView::_on_generation_finished(const GeneratedQuestionSet& result) {
 void LibraryView::_on_generation_error(const QString& message) {
     status_label_->setText(QStringLiteral("ERROR: ") + message);
     upload_btn_->setEnabled(!import_job_);
-    MessageBox::warning(this, QStringLiteral("Generation Failed"), message);
+    tell_failure(this, QStringLiteral("Generation Failed"), message);
 }
 
 }  // namespace kestrova

@@ -129,7 +129,7 @@ void MCQPracticeView::_upload() {
         [this, title](JobResult<QuestionList> result) {
             _loading_done();
             if (!result.value) {
-                MessageBox::critical(this, QStringLiteral("Error"), result.error);
+                tell_failure(this, QStringLiteral("Error"), result.error, FailureBox::Critical);
             } else if (!result.value->empty()) {
                 start_quiz(std::move(*result.value), title);
             }
@@ -161,9 +161,9 @@ void MCQPracticeView::_replay(int row) {
     try {
         questions = parse_question_list(*entry.questions_json, "The stored question list");
     } catch (const std::exception& e) {
-        MessageBox::critical(
-            this, QStringLiteral("Error"),
-            QStringLiteral("Could not restart practice: ") + QString::fromUtf8(e.what()));
+        tell_failure(this, QStringLiteral("Error"),
+                     QStringLiteral("Could not restart practice: ") + QString::fromUtf8(e.what()),
+                     FailureBox::Critical);
         return;
     }
     start_quiz(std::move(questions), QString::fromStdString(entry.title));
@@ -401,7 +401,7 @@ void MCQPracticeView::_on_generated(const nlohmann::ordered_json& result) {
 void MCQPracticeView::_on_generation_error(const QString& message) {
     finish_generation_job();
     generation_page_->set_generating(false);
-    MessageBox::critical(this, QStringLiteral("Error"), message);
+    tell_failure(this, QStringLiteral("Error"), message, FailureBox::Critical);
 }
 
 void MCQPracticeView::finish_generation_job() {

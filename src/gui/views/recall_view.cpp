@@ -8,6 +8,7 @@
 
 #include "core/console.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/action_failure.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/write_failure.h"
 #include "gui/kit/styles.h"
@@ -87,9 +88,9 @@ void RecallView::_start_practice() {
         _show_next_card();
         stack_->setCurrentIndex(PracticePage);
     } catch (const std::exception& e) {
-        MessageBox::critical(
-            this, QStringLiteral("Error"),
-            QStringLiteral("Failed to load cards: ") + QString::fromUtf8(e.what()));
+        tell_failure(this, QStringLiteral("Error"),
+                     QStringLiteral("Failed to load cards: ") + QString::fromUtf8(e.what()),
+                     FailureBox::Critical);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/console.h"
 #include "core/i18n.h"
 #include "gui/db/gui_database.h"
+#include "gui/dialogs/action_failure.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/kit/run_job_once.h"
 #include "gui/kit/styles.h"
@@ -222,10 +223,11 @@ std::optional<AppConfig> SettingsView::write_settings() {
 }
 
 void SettingsView::show_save_failure(const std::exception& error) {
-    MessageBox::critical(this, QStringLiteral("SAVE_FAILED"),
-                         QStringLiteral("The settings were not saved.\n\n%1\n\nYour changes are "
-                                        "still shown; save again once the problem is solved.")
-                             .arg(QString::fromStdString(error.what())));
+    tell_failure(this, QStringLiteral("SAVE_FAILED"),
+                 QStringLiteral("The settings were not saved.\n\n%1\n\nYour changes are "
+                                "still shown; save again once the problem is solved.")
+                     .arg(QString::fromStdString(error.what())),
+                 FailureBox::Critical);
 }
 
 void SettingsView::store_xp_goal(long long goal) {
@@ -282,7 +284,8 @@ void SettingsView::_configure_password() {
             if (result.value) {
                 _store_password_hash(*result.value);
             } else {
-                MessageBox::critical(this, QStringLiteral("SECURE_AUTH"), result.error);
+                tell_failure(this, QStringLiteral("SECURE_AUTH"), result.error,
+                             FailureBox::Critical);
             }
         });
 }
