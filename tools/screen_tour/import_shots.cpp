@@ -19,6 +19,7 @@ namespace kestrova::tour {
 namespace {
 
 constexpr int DIALOG_WAIT_TRIES = 500;  // 5 s in steps of 10 ms
+constexpr int IMPORT_WAIT_TRIES = 600;  // 30 s in steps of 50 ms
 
 QString write_file(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
     const QString path = folder.filePath(name);
@@ -75,6 +76,12 @@ void import_with_a_refused_file(Tour& tour) {
     Tour::click(library.upload_btn());
     FileDialogs::set_open_files_handler(nullptr);
     if (!failure->empty()) throw Error(*failure);
+    // The files are stored on a worker: they must outlive it, and its box belongs to
+    // this state.
+    for (int tries = 0; library.import_job(); ++tries) {
+        if (tries > IMPORT_WAIT_TRIES) throw Error("the import did not end");
+        Tour::settle(50);
+    }
 }
 
 }  // namespace
